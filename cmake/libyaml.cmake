@@ -1,0 +1,22 @@
+# libyaml 0.2.5 built from Debian's source package, the same code for both builds.
+set(_yaml_src ${TOVRA_LIBYAML_SOURCE_DIR}/src)
+if(NOT EXISTS ${_yaml_src}/parser.c)
+  message(FATAL_ERROR "libyaml source not found in ${TOVRA_LIBYAML_SOURCE_DIR}; run tools/setup.sh")
+endif()
+
+add_library(yaml_static STATIC
+  ${_yaml_src}/api.c
+  ${_yaml_src}/reader.c
+  ${_yaml_src}/scanner.c
+  ${_yaml_src}/parser.c
+  ${_yaml_src}/loader.c
+  ${_yaml_src}/writer.c
+  ${_yaml_src}/emitter.c
+  ${_yaml_src}/dumper.c)
+target_include_directories(yaml_static PUBLIC ${TOVRA_LIBYAML_SOURCE_DIR}/include)
+target_compile_definitions(yaml_static
+  PUBLIC YAML_DECLARE_STATIC
+  PRIVATE YAML_VERSION_MAJOR=0 YAML_VERSION_MINOR=2 YAML_VERSION_PATCH=5
+          YAML_VERSION_STRING="0.2.5")
+# Third-party code: its warnings are not ours to fix.
+target_compile_options(yaml_static PRIVATE -w)

@@ -1,0 +1,53 @@
+// Error values: every failing operation returns one carrying the exact text the launcher prints.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace tovra {
+
+/// The outcome of an operation: success, or a failure with its finished text.
+class [[nodiscard]] Error {
+ public:
+  /// Success.
+  Error() = default;
+  /// A failure whose text is printed exactly as given.
+  static Error failure(std::string text) {
+    Error error;
+    error.text_ = std::move(text);
+    return error;
+  }
+
+  /// True when the operation failed.
+  explicit operator bool() const { return text_.has_value(); }
+  /// The failure's text; empty for success.
+  const std::string& text() const {
+    static const std::string none;
+    return text_ ? *text_ : none;
+  }
+
+ private:
+  std::optional<std::string> text_;
+};
+
+/// A value or the failure that prevented it.
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  /// `error` must be a failure.
+  Result(Error error) : error_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
+
+  bool ok() const { return value_.has_value(); }
+  const T& value() const& { return *value_; }
+  T& value() & { return *value_; }
+  T&& value() && { return std::move(*value_); }
+  const Error& error() const { return error_; }
+
+ private:
+  std::optional<T> value_;
+  Error error_;
+};
+
+}  // namespace tovra

@@ -1,0 +1,36 @@
+// The extended-length path form for long absolute paths.
+#include "launcher/long_path.h"
+
+#include <vector>
+
+namespace tovra {
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isDriveAbsolute(std::string_view path) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return path.size() >= 3 && letter(path[0]) && path[1] == ':' && isSeparator(path[2]);
+}
+
+}  // namespace
+
+std::string systemPathForm(std::string_view path) {
+  if (path.size() < kLongPathThreshold || !isDriveAbsolute(path)) return std::string(path);
+  std::vector<std::string_view> elements;
+  for (size_t pos = 0; pos < path.size();) {
+    size_t end = pos;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
+    const std::string_view element = path.substr(pos, end - pos);
+    if (element == "..") return std::string(path);
+    if (!element.empty() && element != ".") elements.push_back(element);
+    pos = end + 1;
+  }
+  std::string out = "\\\\?";
+  for (const std::string_view element : elements) out.append("\\").append(element);
+  // A drive's root needs its backslash: "\\?\C:" would name the volume, not its root.
+  if (elements.size() == 1) out.push_back('\\');
+  return out;
+}
+
+}  // namespace tovra

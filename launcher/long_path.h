@@ -1,0 +1,20 @@
+// The form in which a path is handed to the system, so that long paths work everywhere.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovra {
+
+/// Paths of this many UTF-8 bytes and more are handed over in the extended-length form.
+inline constexpr size_t kLongPathThreshold = 248;
+
+/// The text the system is given for `path`:
+/// - shorter than kLongPathThreshold bytes, not absolute (a drive letter, a colon and a
+///   separator), starting with two separators (a network or device path, already in the
+///   system's own form), or holding a ".." element: unchanged;
+/// - otherwise "\\?\" followed by the elements joined with backslashes, with empty and "."
+///   elements dropped (the extended-length form turns off the system's own cleaning).
+std::string systemPathForm(std::string_view path);
+
+}  // namespace tovra

@@ -1,0 +1,33 @@
+// Console output goes through WriteConsoleW; a console ignores the bytes' encoding otherwise.
+#include "platform/win32/standard_output.h"
+
+#include <limits>
+
+#include "platform/win32/wide.h"
+#include "platform/win32/windows_api.h"
+
+namespace tovra::win32 {
+
+StandardOutput StandardOutput::take() {
+  StandardOutput out;
+  out.handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  out.console_ = out.handle_ != nullptr && out.handle_ != INVALID_HANDLE_VALUE &&
+                 GetConsoleMode(out.handle_, &mode) != FALSE;
+  return out;
+}
+
+void StandardOutput::write(std::string_view text) const {
+  if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE || text.empty()) return;
+  DWORD written = 0;
+  if (console_) {
+    const std::wstring wide = toWide(text);
+    if (wide.size() > std::numeric_limits<DWORD>::max()) return;
+    WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  } else {
+    if (text.size() > std::numeric_limits<DWORD>::max()) return;
+    WriteFile(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+}
+
+}  // namespace tovra::win32

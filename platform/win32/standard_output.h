@@ -1,0 +1,24 @@
+// The launcher's standard output: taken once at start, one unbuffered write per line.
+#pragma once
+
+#include <string_view>
+
+namespace tovra::win32 {
+
+/// Writes whole lines to the standard output the process was started with. A console gets
+/// the UTF-16 text, so it shows the same characters whatever its code page; a file or pipe
+/// gets the UTF-8 bytes. A failed write is ignored: output never changes a run.
+class StandardOutput {
+ public:
+  /// Takes the process's standard output handle as it is now.
+  static StandardOutput take();
+
+  /// Writes `text` with one system call; adds nothing, not even a line end.
+  void write(std::string_view text) const;
+
+ private:
+  void* handle_ = nullptr;
+  bool console_ = false;
+};
+
+}  // namespace tovra::win32

@@ -1,0 +1,51 @@
+// Starts a program exactly as a test asks and reports what it did, with the full 32-bit status.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tovra::testing {
+
+/// How the child's standard handles are set up.
+enum class StdHandles {
+  kFiles,    ///< stdout and stderr go to files that the result carries back; stdin is NUL
+  kNone,     ///< no standard handles at all, as a windowed program started from the desktop
+  kInherit,  ///< the caller's own handles
+};
+
+struct ChildSpec {
+  std::wstring program;      ///< the file to run; empty lets the system take it from the line
+  std::wstring commandLine;  ///< handed to the system exactly as written
+  std::wstring workingDirectory;  ///< empty: the caller's
+  /// Environment edits applied to the caller's environment in order: a value sets the
+  /// variable, no value removes it.
+  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> environment;
+  StdHandles handles = StdHandles::kFiles;
+};
+
+struct ChildResult {
+  bool started = false;
+  uint32_t startError = 0;  ///< GetLastError of a failed start
+  uint32_t exitCode = 0;
+  std::string out;  ///< what the child wrote to stdout (kFiles only)
+  std::string err;  ///< what the child wrote to stderr (kFiles only)
+};
+
+/// Runs the child to its end.
+ChildResult runChild(const ChildSpec& spec);
+
+/// The directory holding the running program: the build's bin folder, where the launcher,
+/// the runner and the java stand-in are.
+std::wstring programDirectory();
+
+/// A path in `programDirectory()`.
+std::wstring binPath(const std::wstring& fileName);
+
+/// UTF-8 forms of wide texts, for comparing with what the launcher prints.
+std::string utf8(const std::wstring& wide);
+std::wstring wide(const std::string& utf8);
+
+}  // namespace tovra::testing
