@@ -33,9 +33,9 @@ Result<uint32_t> startJava(const std::string& javaPath, const std::vector<std::s
   Result<LaunchPlan> plan = planJavaLaunch(javaPath, params, lookupEnvironment(), files);
   if (!plan.ok()) return plan.error();
 
-  const std::optional<std::u16string> block = environmentBlock(composeEnvironment(
-      win32::environmentEntries(), win32::environmentVariable(u"SYSTEMROOT"),
-      win32::environmentNamesEqual));
+  const std::optional<std::u16string> block = environmentBlock(
+      composeEnvironment(win32::environmentEntries(), win32::environmentVariable(u"SYSTEMROOT"),
+                         win32::environmentNamesEqual));
   if (!block) {
     return Error::failure(
         launchStepText("CreateProcess", plan.value().programPath, kZeroCharacterMessage));

@@ -37,7 +37,8 @@ Error inheritableCopy(HANDLE source, KernelHandle& copy) {
 Result<uint32_t> runAndWait(const ProcessStart& start) {
   if (start.programPath.find('\0') != std::string::npos ||
       start.commandLine.find('\0') != std::string::npos) {
-    return Error::failure(launchStepText("CreateProcess", start.programPath, kZeroCharacterMessage));
+    return Error::failure(
+        launchStepText("CreateProcess", start.programPath, kZeroCharacterMessage));
   }
   const std::wstring program = toWide(start.programPath);
   std::wstring commandLine = toWide(start.commandLine);  // CreateProcessW may write to it
@@ -45,8 +46,8 @@ Result<uint32_t> runAndWait(const ProcessStart& start) {
 
   KernelHandle process;
   {
-    KernelHandle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    KernelHandle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
     if (!nul) return stepFailure("CreateFile", "NUL", GetLastError());
     KernelHandle input, output, error;
     if (Error failed = inheritableCopy(nul.get(), input)) return failed;
