@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "launcher/launch_errors.h"
+#include "launcher/update/windows_path.h"
 
 namespace tovra {
 namespace {
@@ -82,7 +83,8 @@ std::vector<std::string> searchPieces(const std::optional<std::string>& path) {
 }
 
 // A name joined to a PATH piece: a backslash between them unless the piece ends in "\", "/"
-// or ":"; an empty piece stands for the current directory, as it always has in PATH.
+// or ":"; an empty piece stands for the current directory, as it always has in PATH. The
+// joined path is cleaned lexically.
 std::string joinToPiece(std::string_view piece, std::string_view name) {
   if (piece.empty()) return cleanPath(name);
   std::string joined(piece);
@@ -92,66 +94,7 @@ std::string joinToPiece(std::string_view piece, std::string_view name) {
   return cleanPath(joined);
 }
 
-// The length of a leading drive ("C:") or network share ("\\host\share") in a path whose
-// separators are all backslashes already.
-size_t volumeLength(std::string_view path) {
-  if (path.size() >= 2 && isLetter(path[0]) && path[1] == ':') return 2;
-  if (path.size() >= 3 && path[0] == '\\' && path[1] == '\\' && path[2] != '\\') {
-    size_t end = path.find('\\', 2);  // end of the host
-    if (end == std::string_view::npos) return path.size();
-    end = path.find('\\', end + 1);  // end of the share
-    return end == std::string_view::npos ? path.size() : end;
-  }
-  return 0;
-}
-
 }  // namespace
-
-// Cleaning, element by element after the volume:
-// | element | effect                                                                 |
-// |---------|------------------------------------------------------------------------|
-// | empty   | dropped (repeated separators collapse)                                 |
-// | "."     | dropped                                                                |
-// | ".."    | removes the element before it; with none, dropped at a root and kept   |
-// |         | in a relative path                                                     |
-// An empty relative result is ".".
-std::string cleanPath(std::string_view path) {
-  std::string slashed(path);
-  for (char& c : slashed) {
-    if (c == '/') c = '\\';
-  }
-  const size_t volume = volumeLength(slashed);
-  const std::string_view rest = std::string_view(slashed).substr(volume);
-  const bool network = volume > 2;
-  const bool rooted = network || (!rest.empty() && rest[0] == '\\');
-
-  std::vector<std::string_view> elements;
-  for (size_t pos = 0; pos <= rest.size();) {
-    size_t end = rest.find('\\', pos);
-    if (end == std::string_view::npos) end = rest.size();
-    const std::string_view element = rest.substr(pos, end - pos);
-    pos = end + 1;
-    if (element.empty() || element == ".") continue;
-    if (element == "..") {
-      if (!elements.empty() && elements.back() != "..") {
-        elements.pop_back();
-        continue;
-      }
-      if (rooted) continue;
-    }
-    elements.push_back(element);
-  }
-
-  std::string out = slashed.substr(0, volume);
-  if (rooted) out.push_back('\\');
-  for (size_t i = 0; i < elements.size(); ++i) {
-    if (i > 0) out.push_back('\\');
-    out.append(elements[i]);
-  }
-  if (network && elements.empty()) out.pop_back();  // "\\host\share", not "\\host\share\"
-  if (out.empty() || (volume == 2 && !rooted && elements.empty())) out.push_back('.');
-  return out;
-}
 
 bool isAbsolutePath(std::string_view path) {
   if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && isSeparator(path[2])) {

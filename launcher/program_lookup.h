@@ -34,11 +34,6 @@ struct LookupEnvironment {
 Result<std::string> locateProgram(std::string_view name, const LookupEnvironment& env,
                                   const FileProbe& files);
 
-/// `path` cleaned without asking the file system: backslashes for slashes, repeated
-/// separators collapsed, "." elements dropped, each ".." removed with the element before it.
-/// A drive ("C:") or network share ("\\host\share") in front is kept as it is.
-std::string cleanPath(std::string_view path);
-
 /// True for a path with a drive and a root ("C:\x", "C:/x") or a network path ("\\host\x").
 bool isAbsolutePath(std::string_view path);
 

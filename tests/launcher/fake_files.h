@@ -6,6 +6,7 @@
 #include <string>
 
 #include "launcher/program_lookup.h"
+#include "launcher/update/windows_path.h"
 
 namespace tovra::testing {
 

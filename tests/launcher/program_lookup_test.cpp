@@ -156,29 +156,5 @@ TEST(LocateProgram, NeverRunsWhatOnlyTheCurrentDirectoryHolds) {
   });
 }
 
-TEST(CleanPath, ResolvesElementsWithoutTheFileSystem) {
-  struct PathCase {
-    std::string path, cleaned;
-  };
-  const PathCase cases[] = {
-      {"C:/a//b/./c/../d", "C:\\a\\b\\d"},
-      {"C:\\..\\a", "C:\\a"},
-      {"C:\\", "C:\\"},
-      {"C:a\\..\\b", "C:b"},
-      {"C:", "C:."},
-      {"a\\..\\..\\b", "..\\b"},
-      {"..\\..\\a", "..\\..\\a"},
-      {"\\a\\..\\..\\b", "\\b"},
-      {"//host/share/a/../..", "\\\\host\\share"},
-      {"\\\\host\\share\\bin\\", "\\\\host\\share\\bin"},
-      {"", "."},
-      {".\\", "."},
-  };
-  for (const PathCase& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(cleanPath(c.path), c.cleaned);
-  }
-}
-
 }  // namespace
 }  // namespace tovra
