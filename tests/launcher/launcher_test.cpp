@@ -51,7 +51,7 @@ class LauncherTest : public ::testing::Test {
   }
 
   std::string writeConf(const Conf& conf, const std::string& name = "conf.yaml") const {
-    const std::string path = dir / name;
+    std::string path = dir / name;
     const std::string text =
         "baseDir: " + quoted(conf.baseDir) +
         "\nupdate:\n  rollUpdate: false\n  cleanAfterUpdate: true\n"
