@@ -161,29 +161,30 @@ class Decoder {
 
   std::optional<Reading> read(const Node& n) {
     Reading reading;
-    if (n.tag == "!!str" || (n.tag.empty() && !n.plain)) {
-      reading.text = n.value;
-    } else if (n.tag == "!!binary") {
+    if (n.tag == "!!binary") {
       std::optional<std::string> bytes = decodeBase64(n.value);
       if (!bytes) {
         fail(std::string(kInvalidBase64));
         return std::nullopt;
       }
       reading.text = std::move(*bytes);
-    } else if (n.tag.empty() || isCheckedTag(n.tag)) {
-      reading.kind = plainKind(n.value, n.tag.empty() || n.tag == "!!timestamp");
-      const std::string_view kind = kindTag(reading.kind);
-      if (!n.tag.empty() && n.tag != kind) {
-        if (n.tag != "!!float" || reading.kind != ScalarKind::kInt) {
-          fail("cannot decode " + std::string(kind) + " `" + n.value + "` as a " + n.tag);
-          return std::nullopt;
-        }
-        reading.kind = ScalarKind::kFloat;
-      }
-      if (reading.kind != ScalarKind::kNull) reading.text = n.value;
-    } else {
-      reading.text = n.value;
+      return reading;
     }
+    // Untagged plain scalars and the checked tags read by their form; the rest is text.
+    if (!(n.tag.empty() && n.plain) && !isCheckedTag(n.tag)) {
+      reading.text = n.value;
+      return reading;
+    }
+    reading.kind = plainKind(n.value, n.tag.empty() || n.tag == "!!timestamp");
+    const std::string_view kind = kindTag(reading.kind);
+    if (!n.tag.empty() && n.tag != kind) {
+      if (n.tag != "!!float" || reading.kind != ScalarKind::kInt) {
+        fail("cannot decode " + std::string(kind) + " `" + n.value + "` as a " + n.tag);
+        return std::nullopt;
+      }
+      reading.kind = ScalarKind::kFloat;
+    }
+    if (reading.kind != ScalarKind::kNull) reading.text = n.value;
     return reading;
   }
 

@@ -18,7 +18,7 @@ inline constexpr std::size_t kAliasExpansionFactor = 10;
 /// Mismatch entries kept for the error text; decoding goes on past them (a later fatal error
 /// still wins), but further entries are left out of the text.
 inline constexpr std::size_t kMaxMismatchEntries = 1000;
-inline constexpr std::size_t kMaxMismatchBytes = 64 * 1024;
+inline constexpr std::size_t kMaxMismatchBytes = std::size_t{64} * 1024;
 
 }  // namespace tovra::config
 

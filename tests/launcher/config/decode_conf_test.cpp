@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "launcher/config/conf_fields.h"
@@ -475,10 +474,9 @@ TEST(DecodeConf, Limits) {
       {"an alias chain too deep to follow", aliasChain(500),
        "yaml: document contains excessive aliasing"},
   });
-  // Bounded in work, not only in the answer.
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(decodeConf(mergeLaughs(12, 10)).ok());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // 10^12 merges if nothing stopped them: the answer comes only because the work is bounded.
+  EXPECT_EQ(describe(decodeConf(mergeLaughs(12, 10))),
+            "yaml: document contains excessive aliasing");
 }
 
 TEST(DecodeConf, ManyMismatchesAreCut) {
