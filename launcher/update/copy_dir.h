@@ -1,0 +1,18 @@
+// Copying a directory tree onto another directory, merging it there.
+#pragma once
+
+#include <string_view>
+
+#include "launcher/error.h"
+
+namespace tovra {
+
+/// Copies the tree `src` onto `dst`: makes `dst` and every missing directory below it, copies
+/// each file with CopyFile (replacing a file of the same relative path), leaves everything
+/// else in `dst` alone and skips links. Both paths are cleaned first, and every error text
+/// holds the cleaned forms. Entries are visited depth first in the order of their UTF-8
+/// bytes; the first failure ends the copy and is returned unchanged. A `dst` that is `src`
+/// or lies inside it is refused before anything is made.
+Error CopyDir(std::string_view src, std::string_view dst);
+
+}  // namespace tovra
