@@ -7,45 +7,24 @@
 #include <string>
 
 #include "platform/win32/system_message.h"
-#include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
+#include "tests/support/temp_tree.h"
 
 namespace tovra {
 namespace {
 
-/// A fresh directory under the system's temporary directory, removed with what the test
-/// wrote into it.
-class TempDir : public ::testing::Test {
+class ReadConf : public ::testing::Test {
  protected:
-  void SetUp() override {
-    wchar_t base[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH, base);
-    dir_ = std::wstring(base) + L"tovra-read-conf-" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryW(dir_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  /// Writes `bytes` to `name` in the test's directory; gives its path with backslashes.
+  std::string write(std::string_view name, std::string_view bytes) {
+    const std::string path = dir_ / name;
+    EXPECT_TRUE(testing::writeFile(path, bytes));
+    return path;
   }
-  void TearDown() override {
-    for (const std::wstring& file : files_) DeleteFileW(file.c_str());
-    RemoveDirectoryW(dir_.c_str());
-  }
-
-  /// Writes `bytes` to `name` in the directory; gives its path with backslashes.
-  std::string write(const std::wstring& name, const std::string& bytes) {
-    const std::wstring path = dir_ + L"\\" + name;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    files_.push_back(path);
-    return win32::fromWide(path);
-  }
-
-  std::string dir() const { return win32::fromWide(dir_); }
+  const std::string& dir() const { return dir_.path(); }
 
  private:
-  std::wstring dir_;
-  std::vector<std::wstring> files_;
+  testing::TempDir dir_;
 };
 
 /// A path doubled backslashes and all, as "%q" writes it.
@@ -58,10 +37,8 @@ std::string quotedPath(const std::string& path) {
   return out + "\"";
 }
 
-using ReadConf = TempDir;
-
 TEST_F(ReadConf, ReadsAndDecodesAFile) {
-  const std::string path = write(L"app.yaml",
+  const std::string path = write("app.yaml",
                                  "baseDir: C:\\App\nupdate: {rollUpdate: yes}\n"
                                  "tovraApplication:\n  jvmOpts: [-Xmx1g]\n");
   const Result<AppConf> conf = readConf(path);
@@ -102,14 +79,14 @@ TEST_F(ReadConf, ADirectoryFailsOnReading) {
 }
 
 TEST_F(ReadConf, DecoderErrorsNameTheFileQuoted) {
-  const std::string path = write(L"bad.yaml", "baseDir: a: b\n");
+  const std::string path = write("bad.yaml", "baseDir: a: b\n");
   const Result<AppConf> conf = readConf(path);
   ASSERT_FALSE(conf.ok());
   EXPECT_EQ(conf.error().text(),
             "in file " + quotedPath(path) +
                 ": yaml: line 1: mapping values are not allowed in this context");
 
-  const std::string mismatch = write(L"caf\u00e9 x.yaml", "update: yes\n");
+  const std::string mismatch = write("caf\xC3\xA9 x.yaml", "update: yes\n");
   const Result<AppConf> other = readConf(mismatch);
   ASSERT_FALSE(other.ok());
   EXPECT_EQ(other.error().text().substr(0, 9 + quotedPath(mismatch).size()),
