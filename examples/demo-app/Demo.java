@@ -4,6 +4,7 @@ import java.nio.file.Path;
 
 public final class Demo {
   public static void main(String[] args) throws Exception {
+    // The launcher's run line has no line end: begin on a line of our own.
     System.out.println();
     System.out.println("demo application started with " + args.length + " arguments:");
     for (int i = 0; i < args.length; i++) {
