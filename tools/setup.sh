@@ -48,8 +48,9 @@ SOURCES
     apt_update
   fi
   work=$(mktemp -d)
-  (cd "$work" && apt-get source -qq "libyaml=${libyaml_version}-*" >/dev/null 2>&1 ||
-                 apt-get source -qq libyaml >/dev/null)
+  # apt fetches as its own sandbox user when that user may write here.
+  if [ "$(id -u)" = 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$work"; fi
+  (cd "$work" && apt-get source -qq libyaml >/dev/null)
   src=$(find "$work" -maxdepth 1 -type d -name "libyaml-${libyaml_version}" | head -n 1)
   if [ -z "$src" ]; then
     echo "setup: Debian's libyaml source is not version ${libyaml_version}" >&2
