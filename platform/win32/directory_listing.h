@@ -1,0 +1,22 @@
+// The entries of one directory, read completely and sorted.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launcher/error.h"
+
+namespace tovra::win32 {
+
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;
+  bool isLink = false;
+};
+
+/// Every entry of a directory but "." and "..", sorted by UTF-8 bytes; errors with the
+/// words "open", "readdir", "FindNextFile" and the path as given.
+Result<std::vector<DirectoryEntry>> listDirectory(std::string_view path);
+
+}  // namespace tovra::win32
