@@ -1,0 +1,148 @@
+// The tree removal on real temporary trees: read-only items, held files, the first failure.
+#include "launcher/update/remove_tree.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/system_message.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/windows_api.h"
+#include "tests/launcher/update/temp_tree.h"
+
+namespace tovra::testing {
+namespace {
+
+// What another process does when it opens a file for its own use and forbids deleting it.
+constexpr unsigned long kNoDeleteSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+std::string sharingViolation() { return win32::systemMessage(ERROR_SHARING_VIOLATION); }
+
+void makeSampleTree(const std::string& root) {
+  makeDirectory(root);
+  writeFile(root + "\\a.txt", "a");
+  makeDirectory(root + "\\B");
+  writeFile(root + "\\B\\inner.txt", "inner");
+  makeDirectory(root + "\\B\\deep");
+  writeFile(root + "\\B\\deep\\deepest", "");
+  makeDirectory(root + "\\empty");
+  writeFile(root + "\\z \xC3\xA4.bin", "z");
+}
+
+TEST(RemoveTree, RemovesAWholeTree) {
+  TempDir temp;
+  const std::string root = temp / "update";
+  makeSampleTree(root);
+  const Error error = removeTree(root);
+  EXPECT_FALSE(error) << error.text();
+  EXPECT_FALSE(exists(root));
+  EXPECT_EQ(describeTree(temp.path()), "");
+}
+
+TEST(RemoveTree, AMissingPathCountsAsRemoved) {
+  TempDir temp;
+  for (const std::string& path : {temp / "missing", temp / "missing\\below"}) {
+    SCOPED_TRACE(path);
+    const Error error = removeTree(path);
+    EXPECT_FALSE(error) << error.text();
+  }
+}
+
+TEST(RemoveTree, AFileIsDeletedReadOnlyOrNot) {
+  TempDir temp;
+  writeFile(temp / "plain", "x");
+  writeFile(temp / "locked", "x");
+  setReadOnly(temp / "locked");
+  for (const std::string& path : {temp / "plain", temp / "locked"}) {
+    SCOPED_TRACE(path);
+    const Error error = removeTree(path);
+    EXPECT_FALSE(error) << error.text();
+    EXPECT_FALSE(exists(path));
+  }
+}
+
+TEST(RemoveTree, ReadOnlyFilesAndDirectoriesAreRemoved) {
+  TempDir temp;
+  const std::string root = temp / "update";
+  makeSampleTree(root);
+  setReadOnly(root + "\\a.txt");
+  setReadOnly(root + "\\B\\deep\\deepest");
+  setReadOnly(root + "\\B\\deep");
+  setReadOnly(root + "\\empty");
+  setReadOnly(root + "\\B");
+  setReadOnly(root);
+  // The file's attribute must really stand in the way, or this case proves nothing. (Wine
+  // lets a read-only directory be deleted; the retry for Windows is shown without Wine.)
+  ASSERT_FALSE(DeleteFileW(win32::toWide(root + "\\a.txt").c_str()));
+  ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+  const Error error = removeTree(root);
+  EXPECT_FALSE(error) << error.text();
+  EXPECT_FALSE(exists(root));
+}
+
+TEST(RemoveTree, AHeldFileFailsAloneAndEverythingElseGoes) {
+  TempDir temp;
+  const std::string root = temp / "update";
+  makeSampleTree(root);
+  writeFile(root + "\\held.txt", "held");
+  {
+    win32::KernelHandle held = holdOpen(root + "\\held.txt", GENERIC_READ, kNoDeleteSharing);
+    const Error error = removeTree(root);
+    EXPECT_EQ(error.text(), "remove " + root + "\\held.txt: " + sharingViolation());
+    EXPECT_EQ(describeTree(temp.path()), "update\\\nupdate\\held.txt = held\n");
+  }
+  // Once the other process lets go, the next removal finishes the job.
+  const Error again = removeTree(root);
+  EXPECT_FALSE(again) << again.text();
+  EXPECT_FALSE(exists(root));
+}
+
+TEST(RemoveTree, TheFirstFailureInListingOrderDepthFirstIsReported) {
+  TempDir temp;
+  const std::string root = temp / "update";
+  makeSampleTree(root);
+  // "B" sorts before "a" by bytes, so the file inside B is met before a.txt.
+  win32::KernelHandle second = holdOpen(root + "\\a.txt", GENERIC_READ, kNoDeleteSharing);
+  win32::KernelHandle first = holdOpen(root + "\\B\\inner.txt", GENERIC_READ, kNoDeleteSharing);
+  const Error error = removeTree(root);
+  EXPECT_EQ(error.text(), "remove " + root + "\\B\\inner.txt: " + sharingViolation());
+  EXPECT_EQ(describeTree(root), "B\\\nB\\inner.txt = inner\na.txt = a\n");
+}
+
+TEST(RemoveTree, ADirectoryThatCannotBeOpenedForListingIsReportedAsOpen) {
+  TempDir temp;
+  const std::string root = temp / "update";
+  makeSampleTree(root);
+  // No sharing at all: the listing's own open of the directory is refused.
+  win32::KernelHandle held = holdOpen(root + "\\B", GENERIC_READ, 0);
+  const Error error = removeTree(root);
+  EXPECT_EQ(error.text(), "open " + root + "\\B: " + sharingViolation());
+  EXPECT_TRUE(exists(root + "\\B\\inner.txt"));
+  EXPECT_FALSE(exists(root + "\\a.txt"));
+  EXPECT_FALSE(exists(root + "\\empty"));
+  EXPECT_FALSE(exists(root + "\\z \xC3\xA4.bin"));
+}
+
+TEST(RemoveTree, ADirectoryRefusedOnceEmptiedIsReportedWithItsOwnPath) {
+  TempDir temp;
+  const std::string root = temp / "update";
+  makeSampleTree(root);
+  // The directory may be listed, and its entries deleted, but not itself deleted.
+  win32::KernelHandle held = holdOpen(root + "\\B", GENERIC_READ, kNoDeleteSharing);
+  const Error error = removeTree(root);
+  // The root's own deletion fails too, but the entry's failure is the one reported.
+  EXPECT_EQ(error.text(), "remove " + root + "\\B: " + sharingViolation());
+  EXPECT_EQ(describeTree(root), "B\\\n");
+}
+
+TEST(RemoveTree, TheRootRefusedOnceEmptiedIsReported) {
+  TempDir temp;
+  const std::string root = temp / "update";
+  makeSampleTree(root);
+  win32::KernelHandle held = holdOpen(root, GENERIC_READ, kNoDeleteSharing);
+  const Error error = removeTree(root);
+  EXPECT_EQ(error.text(), "remove " + root + ": " + sharingViolation());
+  EXPECT_EQ(describeTree(root), "");
+}
+
+}  // namespace
+}  // namespace tovra::testing
