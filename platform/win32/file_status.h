@@ -1,0 +1,40 @@
+// The status query of a path: does it exist, is it a directory, and its permission bits.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "launcher/error.h"
+
+namespace tovra::win32 {
+
+/// Permission bits of an item with the read-only attribute, and of any other item.
+inline constexpr uint32_t kReadOnlyPermissions = 0444;
+inline constexpr uint32_t kWritablePermissions = 0666;
+/// Added for a directory.
+inline constexpr uint32_t kDirectoryPermissions = 0111;
+
+struct FileStatus {
+  bool isDirectory = false;
+  uint32_t permissions = 0;  // 0444/0666, +0111 for a directory
+};
+
+/// The status query of a path, following links. On failure `status` is empty and
+/// `error` holds "CreateFile <path>: <message>" (or "FindFirstFile <path>: <message>" after
+/// a sharing violation), `errorCode` the Windows error code.
+struct StatusQuery {
+  std::optional<FileStatus> status;
+  uint32_t errorCode = 0;
+  Error error;
+};
+
+/// Asks GetFileAttributesExW first; a link, or a failure other than a sharing violation, is
+/// answered by opening the path (links followed) and reading the handle; a sharing violation
+/// by FindFirstFileW. A path holding a zero character fails with "invalid argument".
+StatusQuery statusOf(std::string_view path);
+
+/// The status the query gives for an item with `attributes` (FILE_ATTRIBUTE_* bits).
+FileStatus statusFromAttributes(uint32_t attributes);
+
+}  // namespace tovra::win32
