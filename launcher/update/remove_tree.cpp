@@ -1,6 +1,7 @@
 // The tree removal's steps carried out with the Win32 file API.
 #include "launcher/update/remove_tree.h"
 
+#include "launcher/update/directory_entry_kind.h"
 #include "launcher/update/tree_removal.h"
 #include "platform/win32/directory_listing.h"
 #include "platform/win32/system_message.h"
@@ -14,11 +15,6 @@ namespace {
 // Paths reach here from the listing or from a caller that checked them for zero
 // characters, so the conversion always gives a path.
 std::wstring wide(const std::string& path) { return win32::systemPath(path).value_or(L""); }
-
-bool isLinkTag(DWORD attributes, DWORD tag) {
-  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
-}
 
 // Every call here reads or changes the item itself: GetFileAttributesW, DeleteFileW and
 // RemoveDirectoryW act on a link, not on what it points to.
@@ -36,8 +32,9 @@ class Win32RemovalSteps final : public RemovalSteps {
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return ItemKind::kDirectory;
     WIN32_FIND_DATAW data;
     const win32::FindHandle find(FindFirstFileW(name.c_str(), &data));
-    if (!find || isLinkTag(data.dwFileAttributes, data.dwReserved0)) return ItemKind::kLeaf;
-    return ItemKind::kDirectory;
+    if (!find) return ItemKind::kLeaf;
+    return classifyEntry(data.dwFileAttributes, data.dwReserved0).isDirectory ? ItemKind::kDirectory
+                                                                              : ItemKind::kLeaf;
   }
 
   Result<std::vector<RemovalEntry>> list(const std::string& path) override {

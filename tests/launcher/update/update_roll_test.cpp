@@ -4,8 +4,9 @@
 
 #include "platform/win32/system_message.h"
 #include "platform/win32/windows_api.h"
-#include "tests/launcher/update/temp_tree.h"
+#include "tests/launcher/update/tree_inspection.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_tree.h"
 
 namespace tovra::testing {
 namespace {
@@ -36,7 +37,7 @@ class UpdateRoll : public ::testing::Test {
   std::string java = utf8(binPath(L"java-stand-in.exe"));
   std::string report = temp / "java-report.txt";
 
-  void SetUp() override { makeDirectory(base); }
+  void SetUp() override { ASSERT_TRUE(makeDirectory(base)); }
 
   /// Runs the launcher on a configuration with these settings.
   LauncherRun run(bool rollUpdate, bool cleanAfterUpdate, const std::string& baseDir) {
@@ -54,7 +55,7 @@ class UpdateRoll : public ::testing::Test {
     yaml += "    - -Dstandin.stdout=java ran\n";
     yaml += "    - -Dstandin.exit=" + std::to_string(kJavaStatus) + "\n";
     yaml += "  platformBootstrap: boot.jar\n";
-    writeFile(conf, yaml);
+    EXPECT_TRUE(writeFile(conf, yaml));
     DeleteFileW(wide(report).c_str());
     ChildSpec spec;
     spec.program = binPath(L"tovra-launcher.exe");
@@ -83,8 +84,8 @@ class UpdateRoll : public ::testing::Test {
 };
 
 TEST_F(UpdateRoll, NotAskedForTouchesNothingEvenWithCleanAfterUpdate) {
-  makeDirectory(update);
-  writeFile(update + "\\new.txt", "new");
+  ASSERT_TRUE(makeDirectory(update));
+  ASSERT_TRUE(writeFile(update + "\\new.txt", "new"));
   const LauncherRun result = run(false, true);
   EXPECT_EQ(result.out, readConfLine() + launched());
   EXPECT_EQ(result.exitCode, kJavaStatus);
@@ -111,7 +112,7 @@ TEST_F(UpdateRoll, NoUpdateDirectorySkipsToTheLaunch) {
 }
 
 TEST_F(UpdateRoll, AnUpdateDirectoryThatIsAFileFailsTheRun) {
-  writeFile(update, "not a directory");
+  ASSERT_TRUE(writeFile(update, "not a directory"));
   const LauncherRun result = run(true, true);
   EXPECT_EQ(result.out, readConfLine() + "update dir at path " + printed() +
                             "\nupdate roll error source is not a directory\n");
@@ -122,20 +123,20 @@ TEST_F(UpdateRoll, AnUpdateDirectoryThatIsAFileFailsTheRun) {
 
 // The update as staged, and the base directory as it was before any roll.
 void stageUpdate(const std::string& base, const std::string& update) {
-  writeFile(base + "\\a.txt", "old a");
-  writeFile(base + "\\kept.txt", "kept");
-  makeDirectory(update);
-  writeFile(update + "\\a.txt", "new a");
-  writeFile(update + "\\b.txt", "new b");
-  writeFile(update + "\\c.txt", "new c");
-  makeDirectory(update + "\\lib");
-  writeFile(update + "\\lib\\d.jar", "new d");
+  ASSERT_TRUE(writeFile(base + "\\a.txt", "old a"));
+  ASSERT_TRUE(writeFile(base + "\\kept.txt", "kept"));
+  ASSERT_TRUE(makeDirectory(update));
+  ASSERT_TRUE(writeFile(update + "\\a.txt", "new a"));
+  ASSERT_TRUE(writeFile(update + "\\b.txt", "new b"));
+  ASSERT_TRUE(writeFile(update + "\\c.txt", "new c"));
+  ASSERT_TRUE(makeDirectory(update + "\\lib"));
+  ASSERT_TRUE(writeFile(update + "\\lib\\d.jar", "new d"));
 }
 
 TEST_F(UpdateRoll, ACopyThatFailsMidwayStopsThereAndTheNextRunFinishesIt) {
   stageUpdate(base, update);
   // A directory where the update has a file: the copy of b.txt cannot open its destination.
-  makeDirectory(base + "\\b.txt");
+  ASSERT_TRUE(makeDirectory(base + "\\b.txt"));
   const LauncherRun failed = run(true, true);
   EXPECT_EQ(failed.out, readConfLine() + "update dir at path " + printed() +
                             "\nupdate roll error open " + base + "\\b.txt: is a directory\n");
@@ -158,14 +159,14 @@ TEST_F(UpdateRoll, ACopyThatFailsMidwayStopsThereAndTheNextRunFinishesIt) {
   // The same as one successful roll from the start.
   TempDir once;
   const std::string onceBase = once / "app";
-  makeDirectory(onceBase);
+  ASSERT_TRUE(makeDirectory(onceBase));
   stageUpdate(onceBase, onceBase + "\\update");
   ChildSpec spec;
   const std::string conf = once / "app.yaml";
-  writeFile(conf, "baseDir: " + yamlQuoted(onceBase) +
-                      "\nupdate: {rollUpdate: true, cleanAfterUpdate: true}\n"
-                      "tovraApplication: {javaExecutable: " +
-                      yamlQuoted(java) + "}\n");
+  ASSERT_TRUE(writeFile(conf, "baseDir: " + yamlQuoted(onceBase) +
+                                  "\nupdate: {rollUpdate: true, cleanAfterUpdate: true}\n"
+                                  "tovraApplication: {javaExecutable: " +
+                                  yamlQuoted(java) + "}\n"));
   spec.program = binPath(L"tovra-launcher.exe");
   spec.commandLine = L"tovra-launcher \"" + wide(conf) + L"\"";
   ASSERT_EQ(runChild(spec).exitCode, 0u);
@@ -184,7 +185,7 @@ TEST_F(UpdateRoll, CopiedWithoutRemovalIsCopiedAgainNextRun) {
   EXPECT_TRUE(exists(update + "\\lib\\d.jar"));
 
   // Whatever changed in the base meanwhile is overwritten by the same update again.
-  writeFile(base + "\\a.txt", "changed by the application");
+  ASSERT_TRUE(writeFile(base + "\\a.txt", "changed by the application"));
   const LauncherRun second = run(true, false);
   EXPECT_EQ(second.out, first.out);
   EXPECT_EQ(second.exitCode, kJavaStatus);
@@ -194,12 +195,12 @@ TEST_F(UpdateRoll, CopiedWithoutRemovalIsCopiedAgainNextRun) {
 
 TEST_F(UpdateRoll, CopiedAndRemovedWithReadOnlyFilesAndDirectories) {
   stageUpdate(base, update);
-  makeDirectory(update + "\\conf");
-  writeFile(update + "\\conf\\locked.ini", "locked");
-  setReadOnly(update + "\\conf\\locked.ini");
-  setReadOnly(update + "\\conf");
-  setReadOnly(update + "\\c.txt");
-  setReadOnly(update);
+  ASSERT_TRUE(makeDirectory(update + "\\conf"));
+  ASSERT_TRUE(writeFile(update + "\\conf\\locked.ini", "locked"));
+  ASSERT_TRUE(setReadOnly(update + "\\conf\\locked.ini", true));
+  ASSERT_TRUE(setReadOnly(update + "\\conf", true));
+  ASSERT_TRUE(setReadOnly(update + "\\c.txt", true));
+  ASSERT_TRUE(setReadOnly(update, true));
   const LauncherRun result = run(true, true);
   EXPECT_EQ(result.out, readConfLine() + "update dir at path " + printed() +
                             "\nupdate directory deleted " + printed() + "\n" + launched());

@@ -1,0 +1,33 @@
+// What a directory entry is, from the attributes and reparse tag the system lists it with, and
+// the order in which a tree copy visits the entries.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tovra {
+
+/// The attribute and reparse tag values of the Windows file system.
+inline constexpr uint32_t kAttributeDirectory = 0x10;          // FILE_ATTRIBUTE_DIRECTORY
+inline constexpr uint32_t kAttributeReparsePoint = 0x400;      // FILE_ATTRIBUTE_REPARSE_POINT
+inline constexpr uint32_t kReparseTagSymlink = 0xA000000C;     // IO_REPARSE_TAG_SYMLINK
+inline constexpr uint32_t kReparseTagMountPoint = 0xA0000003;  // IO_REPARSE_TAG_MOUNT_POINT
+
+struct EntryKind {
+  bool isDirectory = false;
+  bool isLink = false;
+  bool operator==(const EntryKind&) const = default;
+};
+
+/// - a link: a reparse point tagged as a symbolic link (to a file or a directory) or as a
+///   mount point (a directory junction);
+/// - a directory: the directory attribute and not a link;
+/// - a reparse point with any other tag counts by its directory attribute alone.
+/// An entry is never both.
+EntryKind classifyEntry(uint32_t attributes, uint32_t reparseTag);
+
+/// Whether `a` comes before `b`: byte by byte as unsigned UTF-8 bytes, a prefix first. So
+/// "B.txt" < "Z" < "_x" < "a.txt" < "\xC3\xA9".
+bool nameBefore(std::string_view a, std::string_view b);
+
+}  // namespace tovra

@@ -1,0 +1,24 @@
+// Which file a path or an open handle names: the same file has the same identity.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tovra::win32 {
+
+struct FileIdentity {
+  uint32_t volumeSerial = 0;
+  uint64_t fileIndex = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+/// Volume serial number and file index of the file a path names (links followed); empty
+/// when the path cannot be opened.
+std::optional<FileIdentity> identityOf(std::string_view path);
+
+/// The identity of the file behind an open handle (a HANDLE); empty when the system cannot
+/// tell it.
+std::optional<FileIdentity> identityOfHandle(void* handle);
+
+}  // namespace tovra::win32

@@ -1,0 +1,89 @@
+// The status query on real items: kinds, permission bits and the texts of its failures.
+#include "platform/win32/file_status.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/system_message.h"
+#include "tests/support/temp_tree.h"
+
+namespace tovra::win32 {
+namespace {
+
+using testing::TempDir;
+
+TEST(StatusOf, GivesKindAndPermissionBits) {
+  TempDir dir;
+  ASSERT_TRUE(testing::writeFile(dir / "file.txt", "x"));
+  ASSERT_TRUE(testing::writeFile(dir / "locked.txt", "x"));
+  ASSERT_TRUE(testing::setReadOnly(dir / "locked.txt", true));
+  ASSERT_TRUE(testing::makeDirectory(dir / "sub"));
+
+  struct Case {
+    std::string path;
+    bool isDirectory;
+    uint32_t permissions;
+  };
+  const Case cases[] = {
+      {dir / "file.txt", false, 0666}, {dir / "locked.txt", false, 0444},
+      {dir / "sub", true, 0777},       {dir.path(), true, 0777},
+      {dir / "sub\\", true, 0777},     {dir.path() + "/sub/./", true, 0777},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const StatusQuery query = statusOf(c.path);
+    ASSERT_TRUE(query.status) << query.error.text();
+    EXPECT_FALSE(query.error);
+    EXPECT_EQ(query.status->isDirectory, c.isDirectory);
+    EXPECT_EQ(query.status->permissions, c.permissions);
+  }
+}
+
+TEST(StatusOf, ReportsMissingItemsWithTheOpenStepAndTheSystemsMessage) {
+  TempDir dir;
+  struct Case {
+    std::string path;
+    uint32_t code;
+  };
+  const Case cases[] = {
+      {dir / "missing.txt", 2},
+      {dir / "missing\\child.txt", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const StatusQuery query = statusOf(c.path);
+    EXPECT_FALSE(query.status);
+    EXPECT_EQ(query.errorCode, c.code);
+    EXPECT_EQ(query.error.text(), "CreateFile " + c.path + ": " + systemMessage(c.code));
+  }
+}
+
+TEST(StatusOf, RefusesAZeroCharacterWithoutAskingTheSystem) {
+  const std::string path("C:\\a\0b", 6);
+  const StatusQuery query = statusOf(path);
+  EXPECT_FALSE(query.status);
+  EXPECT_EQ(query.error.text(), "CreateFile " + path + ": invalid argument");
+}
+
+TEST(StatusOf, ReachesItemsBeyondTheShortPathLimit) {
+  TempDir dir;
+  std::string deep = dir.path();
+  while (deep.size() < 300) {
+    deep += "\\" + std::string(40, 'd');
+    ASSERT_TRUE(testing::makeDirectory(deep)) << deep;
+  }
+  const std::string file = deep + "\\file.txt";
+  ASSERT_TRUE(testing::writeFile(file, "x"));
+
+  const StatusQuery query = statusOf(file);
+  ASSERT_TRUE(query.status) << query.error.text();
+  EXPECT_FALSE(query.status->isDirectory);
+  // Forward slashes and "." elements are the launcher's to accept, not the system's.
+  std::string spelled = file;
+  for (char& c : spelled) c = c == '\\' ? '/' : c;
+  spelled.insert(dir.path().size(), "/.");
+  const StatusQuery again = statusOf(spelled);
+  ASSERT_TRUE(again.status) << again.error.text();
+}
+
+}  // namespace
+}  // namespace tovra::win32

@@ -1,0 +1,45 @@
+// Real temporary trees for the tests of the file layer and the copies.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovra::testing {
+
+/// A fresh directory under the system's temporary folder, removed with everything in it
+/// (read-only items too) when the owner goes.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  /// The directory's absolute path, with backslashes and no separator at its end.
+  const std::string& path() const { return path_; }
+  /// `path()`, a backslash and `relative`.
+  std::string operator/(std::string_view relative) const;
+
+ private:
+  std::string path_;
+};
+
+/// Writes `bytes` to a new or truncated file; false when the system refused.
+bool writeFile(const std::string& path, std::string_view bytes);
+/// The whole content of a file, or nothing when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+/// Makes one directory; false when the system refused.
+bool makeDirectory(const std::string& path);
+/// Whether the path names an existing item / an existing directory.
+bool exists(const std::string& path);
+bool isDirectory(const std::string& path);
+/// The FILE_ATTRIBUTE_* bits of an item, or nothing when it is missing.
+std::optional<uint32_t> attributesOf(const std::string& path);
+/// Sets or clears the read-only attribute; false when the system refused.
+bool setReadOnly(const std::string& path, bool readOnly);
+/// Removes a tree, clearing read-only attributes on the way.
+void removeTree(const std::string& path);
+
+}  // namespace tovra::testing
