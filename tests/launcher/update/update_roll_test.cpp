@@ -28,20 +28,19 @@ struct LauncherRun {
 };
 
 // One application in a temporary folder: its base directory "app", with "app\update" as
-// the staged update, and a configuration beside it.
-class UpdateRoll : public ::testing::Test {
- protected:
+// the staged update, and beside it a configuration and the java stand-in's report.
+struct Application {
   TempDir temp;
   std::string base = temp / "app";
   std::string update = base + "\\update";
-  std::string java = utf8(binPath(L"java-stand-in.exe"));
+  std::string conf = temp / "app.yaml";
   std::string report = temp / "java-report.txt";
+  std::string java = utf8(binPath(L"java-stand-in.exe"));
 
-  void SetUp() override { ASSERT_TRUE(makeDirectory(base)); }
+  Application() { EXPECT_TRUE(makeDirectory(base)); }
 
   /// Runs the launcher on a configuration with these settings.
-  LauncherRun run(bool rollUpdate, bool cleanAfterUpdate, const std::string& baseDir) {
-    const std::string conf = temp / "app.yaml";
+  LauncherRun run(bool rollUpdate, bool cleanAfterUpdate, const std::string& baseDir) const {
     const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
     std::string yaml;
     yaml += "baseDir: " + yamlQuoted(baseDir) + "\n";
@@ -65,11 +64,11 @@ class UpdateRoll : public ::testing::Test {
     EXPECT_TRUE(result.started) << result.startError;
     return {result.exitCode, result.out, exists(report)};
   }
-  LauncherRun run(bool rollUpdate, bool cleanAfterUpdate) {
+  LauncherRun run(bool rollUpdate, bool cleanAfterUpdate) const {
     return run(rollUpdate, cleanAfterUpdate, base);
   }
 
-  std::string readConfLine() const { return "read conf " + (temp / "app.yaml") + "\n"; }
+  std::string readConfLine() const { return "read conf " + conf + "\n"; }
 
   /// The run line with what the stand-in prints after it.
   std::string launched(const std::string& baseDir) const {
@@ -82,6 +81,8 @@ class UpdateRoll : public ::testing::Test {
   /// The update directory's path as the update lines print it.
   std::string printed() const { return base + "/update"; }
 };
+
+class UpdateRoll : public ::testing::Test, public Application {};
 
 TEST_F(UpdateRoll, NotAskedForTouchesNothingEvenWithCleanAfterUpdate) {
   ASSERT_TRUE(makeDirectory(update));
@@ -157,20 +158,10 @@ TEST_F(UpdateRoll, ACopyThatFailsMidwayStopsThereAndTheNextRunFinishesIt) {
   EXPECT_EQ(again.exitCode, kJavaStatus);
 
   // The same as one successful roll from the start.
-  TempDir once;
-  const std::string onceBase = once / "app";
-  ASSERT_TRUE(makeDirectory(onceBase));
-  stageUpdate(onceBase, onceBase + "\\update");
-  ChildSpec spec;
-  const std::string conf = once / "app.yaml";
-  ASSERT_TRUE(writeFile(conf, "baseDir: " + yamlQuoted(onceBase) +
-                                  "\nupdate: {rollUpdate: true, cleanAfterUpdate: true}\n"
-                                  "tovraApplication: {javaExecutable: " +
-                                  yamlQuoted(java) + "}\n"));
-  spec.program = binPath(L"tovra-launcher.exe");
-  spec.commandLine = L"tovra-launcher \"" + wide(conf) + L"\"";
-  ASSERT_EQ(runChild(spec).exitCode, 0u);
-  EXPECT_EQ(describeTree(base), describeTree(onceBase));
+  const Application once;
+  stageUpdate(once.base, once.update);
+  ASSERT_EQ(once.run(true, true).exitCode, kJavaStatus);
+  EXPECT_EQ(describeTree(base), describeTree(once.base));
   EXPECT_EQ(describeTree(base),
             "a.txt = new a\nb.txt = new b\nc.txt = new c\nkept.txt = kept\nlib\\\n"
             "lib\\d.jar = new d\n");
