@@ -1,4 +1,4 @@
-// Copy of a directory tree onto another directory, merging into what is there.
+// Copying a directory tree onto another directory, merging it there.
 #pragma once
 
 #include <string_view>
@@ -7,7 +7,12 @@
 
 namespace tovra {
 
-/// Copies the tree `src` onto `dst`, stopping at the first failure, which it returns.
+/// Copies the tree `src` onto `dst`: makes `dst` and every missing directory below it, copies
+/// each file with CopyFile (replacing a file of the same relative path), leaves everything
+/// else in `dst` alone and skips links. Both paths are cleaned first, and every error text
+/// holds the cleaned forms. Entries are visited depth first in the order of their UTF-8
+/// bytes; the first failure ends the copy and is returned unchanged. A `dst` that is `src`
+/// or lies inside it is refused before anything is made.
 Error CopyDir(std::string_view src, std::string_view dst);
 
 }  // namespace tovra

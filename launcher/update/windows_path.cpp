@@ -91,9 +91,8 @@ std::string cleanPath(std::string_view path) {
   }
   const size_t n = rest.size();
   for (size_t r = 0; r < n;) {
-    if (isSeparator(rest[r])) {
-      ++r;
-    } else if (rest[r] == '.' && (r + 1 == n || isSeparator(rest[r + 1]))) {
+    const bool dotElement = rest[r] == '.' && (r + 1 == n || isSeparator(rest[r + 1]));
+    if (isSeparator(rest[r]) || dotElement) {
       ++r;
     } else if (rest[r] == '.' && rest[r + 1] == '.' && (r + 2 == n || isSeparator(rest[r + 2]))) {
       r += 2;

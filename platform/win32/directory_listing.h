@@ -1,4 +1,4 @@
-// The entries of one directory, read completely and sorted.
+// The entries of one directory, read in full and sorted, as a tree walk visits them.
 #pragma once
 
 #include <string>

@@ -12,6 +12,16 @@
 namespace tovra::win32 {
 namespace {
 
+// Read-only gives 0444, anything else 0666; a directory adds 0111.
+FileStatus statusFromAttributes(uint32_t attributes) {
+  FileStatus status;
+  status.isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  status.permissions =
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? kReadOnlyPermissions : kWritablePermissions;
+  if (status.isDirectory) status.permissions |= kDirectoryPermissions;
+  return status;
+}
+
 StatusQuery failed(std::string_view word, std::string_view path, DWORD code) {
   StatusQuery query;
   query.errorCode = code;
@@ -60,15 +70,6 @@ StatusQuery statusThroughHandle(std::string_view path, const std::wstring& wide)
 }
 
 }  // namespace
-
-FileStatus statusFromAttributes(uint32_t attributes) {
-  FileStatus status;
-  status.isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  status.permissions =
-      (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? kReadOnlyPermissions : kWritablePermissions;
-  if (status.isDirectory) status.permissions |= kDirectoryPermissions;
-  return status;
-}
 
 StatusQuery statusOf(std::string_view path) {
   const std::optional<std::wstring> wide = systemPath(path);

@@ -34,7 +34,4 @@ struct StatusQuery {
 /// by FindFirstFileW. A path holding a zero character fails with "invalid argument".
 StatusQuery statusOf(std::string_view path);
 
-/// The status the query gives for an item with `attributes` (FILE_ATTRIBUTE_* bits).
-FileStatus statusFromAttributes(uint32_t attributes);
-
 }  // namespace tovra::win32

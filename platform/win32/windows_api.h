@@ -13,3 +13,7 @@
 #endif
 
 #include <windows.h>
+
+// The launcher's own CopyFile (a byte copy with its own error texts) shares the name of the
+// system's macro for CopyFileW, which the launcher never calls.
+#undef CopyFile

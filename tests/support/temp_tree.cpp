@@ -3,6 +3,7 @@
 #include "tests/support/temp_tree.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/win32/system_path.h"
 #include "platform/win32/wide.h"

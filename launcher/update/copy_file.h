@@ -1,0 +1,17 @@
+// Copying one regular file onto a destination path.
+#pragma once
+
+#include <string_view>
+
+#include "launcher/error.h"
+
+namespace tovra {
+
+/// Copies the bytes of `src` into `dst` (created, or cut to zero length), forces them to
+/// stable storage and gives `dst` the read-only attribute exactly when `src` has it. Paths are
+/// used as given. Refuses, before anything changes, a `dst` that is the same file as `src`
+/// (also through a link). The error is "word path: message" for the step that failed; a
+/// failing close of `dst` replaces any other outcome.
+Error CopyFile(std::string_view src, std::string_view dst);
+
+}  // namespace tovra

@@ -1,0 +1,57 @@
+// makeDirectories on the status query and CreateDirectoryW.
+#include "platform/win32/make_directories.h"
+
+#include <optional>
+#include <string>
+
+#include "launcher/update/directory_entry_kind.h"
+#include "launcher/update/windows_path.h"
+#include "platform/win32/file_status.h"
+#include "platform/win32/system_message.h"
+#include "platform/win32/system_path.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/windows_api.h"
+
+namespace tovra::win32 {
+namespace {
+
+// Whether `path` itself is a directory, not a link to one: someone else may have made it
+// between our look and our CreateDirectoryW.
+bool isPlainDirectory(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  uint32_t tag = 0;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    WIN32_FIND_DATAW found;
+    const FindHandle search(FindFirstFileW(path.c_str(), &found));
+    if (!search) return false;
+    tag = found.dwReserved0;
+  }
+  return classifyEntry(data.dwFileAttributes, tag).isDirectory;
+}
+
+}  // namespace
+
+// - an existing directory, or a link to one: done;
+// - an existing item of another kind: "mkdir" with the message of error 3;
+// - else the parent (when there is one) first, then the path itself, as written; a failure
+//   still counts as done when the path is a directory by then.
+Error makeDirectories(std::string_view path) {
+  const StatusQuery query = statusOf(path);
+  if (query.status) {
+    if (query.status->isDirectory) return {};
+    return stepError("mkdir", path, ERROR_PATH_NOT_FOUND);
+  }
+  const std::string parent = parentPath(path);
+  if (!parent.empty()) {
+    if (Error error = makeDirectories(parent)) return error;
+  }
+  const std::optional<std::wstring> wide = systemPath(path);
+  if (!wide) return stepError("mkdir", path, kInvalidArgument);
+  if (CreateDirectoryW(wide->c_str(), nullptr)) return {};
+  const DWORD code = GetLastError();
+  if (isPlainDirectory(*wide)) return {};
+  return stepError("mkdir", path, code);
+}
+
+}  // namespace tovra::win32

@@ -1,0 +1,36 @@
+// Read-only files through CopyDir; run as an ordinary user, whom Wine holds to the attribute.
+#include <gtest/gtest.h>
+
+#include "launcher/update/copy_dir.h"
+#include "platform/win32/system_message.h"
+#include "platform/win32/windows_api.h"
+#include "tests/support/temp_tree.h"
+
+namespace tovra {
+namespace {
+
+using testing::TempDir;
+
+TEST(CopyDirReadOnly, ASecondRollStopsAtTheReadOnlyCopy) {
+  TempDir dir;
+  ASSERT_TRUE(testing::makeDirectory(dir / "src"));
+  ASSERT_TRUE(testing::writeFile(dir / "src\\a.txt", "a"));
+  ASSERT_TRUE(testing::writeFile(dir / "src\\b.txt", "b"));
+  ASSERT_TRUE(testing::setReadOnly(dir / "src\\a.txt", true));
+
+  ASSERT_FALSE(CopyDir(dir / "src", dir / "dst"));
+  const std::optional<uint32_t> a = testing::attributesOf(dir / "dst\\a.txt");
+  const std::optional<uint32_t> b = testing::attributesOf(dir / "dst\\b.txt");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(*a & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(*b & FILE_ATTRIBUTE_READONLY, 0u);
+
+  ASSERT_TRUE(testing::writeFile(dir / "src\\b.txt", "b2"));
+  EXPECT_EQ(CopyDir(dir / "src", dir / "dst").text(),
+            "open " + (dir / "dst\\a.txt") + ": " + win32::systemMessage(5));
+  // a.txt comes first, so b.txt is not reached.
+  EXPECT_EQ(testing::readFile(dir / "dst\\b.txt"), "b");
+}
+
+}  // namespace
+}  // namespace tovra
