@@ -1,14 +1,34 @@
 // The order of one run: configuration, update roll, Java launch.
 #include "launcher/launch_sequence.h"
 
+#include "launcher/command_line.h"
+#include "launcher/config/read_conf.h"
+#include "launcher/java_launch.h"
+#include "launcher/launch_errors.h"
+#include "launcher/update/roll_update.h"
+#include "platform/win32/process_command_line.h"
 #include "platform/win32/standard_output.h"
 
 namespace tovra {
 
 uint32_t runLauncher() {
   const auto out = win32::StandardOutput::take();
-  out.write("usage: tovra-launcher CONFIG\n");
-  return 0xFFFFFFFFu;
+  const std::vector<std::string> args = splitCommandLine(win32::processCommandLine());
+  // Word 0 is our own name; without a configuration path nothing of the run may happen.
+  if (args.size() < 2) {
+    out.write(kUsageLine);
+    return kFailureStatus;
+  }
+  const std::string& confPath = args[1];
+  out.write("read conf " + confPath + "\n");
+
+  const Result<AppConf> conf = readConf(confPath);
+  if (!conf.ok()) {
+    out.write(conf.error().text() + "\n");
+    return kFailureStatus;
+  }
+  if (conf.value().Update.RollUpdate && !rollUpdate(conf.value(), out)) return kFailureStatus;
+  return launchJava(conf.value(), out);
 }
 
 }  // namespace tovra

@@ -1,0 +1,20 @@
+// The Java command a run starts: its argument layout and the run line that shows it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launcher/config/app_conf.h"
+
+namespace tovra {
+
+/// The Java argument list: the JVM options, then "-jar", the bootstrap archive, the base
+/// directory, the platform and application update URLs, then the application's arguments.
+/// Every value goes in exactly as configured, empty ones included.
+std::vector<std::string> cmdParams(const AppConf& conf);
+
+/// "run <javaPath> [<params joined by blanks>]", no line end, nothing quoted.
+std::string runLine(std::string_view javaPath, const std::vector<std::string>& params);
+
+}  // namespace tovra

@@ -1,0 +1,65 @@
+// The Java launch: the run line, then the Java process started, awaited and its status given.
+#include "launcher/java_launch.h"
+
+#include "launcher/java_command.h"
+#include "launcher/java_environment.h"
+#include "launcher/launch_errors.h"
+#include "launcher/launch_plan.h"
+#include "launcher/unicode.h"
+#include "platform/win32/environment.h"
+#include "platform/win32/process_run.h"
+#include "platform/win32/system_file_probe.h"
+
+namespace tovra {
+namespace {
+
+std::optional<std::string> utf8Variable(std::u16string_view name) {
+  const std::optional<std::u16string> value = win32::environmentVariable(name);
+  if (!value) return std::nullopt;
+  return toUtf8(*value);
+}
+
+LookupEnvironment lookupEnvironment() {
+  LookupEnvironment env;
+  env.pathExt = utf8Variable(u"PATHEXT");
+  env.path = utf8Variable(u"PATH");
+  env.noDefaultCurrentDirectory =
+      win32::environmentVariable(u"NoDefaultCurrentDirectoryInExePath").has_value();
+  return env;
+}
+
+Result<uint32_t> startJava(const std::string& javaPath, const std::vector<std::string>& params) {
+  const win32::SystemFileProbe files;
+  Result<LaunchPlan> plan = planJavaLaunch(javaPath, params, lookupEnvironment(), files);
+  if (!plan.ok()) return plan.error();
+
+  const std::optional<std::u16string> block = environmentBlock(
+      composeEnvironment(win32::environmentEntries(), win32::environmentVariable(u"SYSTEMROOT"),
+                         win32::environmentNamesEqual));
+  if (!block) {
+    return Error::failure(
+        launchStepText("CreateProcess", plan.value().programPath, kZeroCharacterMessage));
+  }
+
+  win32::ProcessStart start;
+  start.programPath = std::move(plan.value().programPath);
+  start.commandLine = std::move(plan.value().commandLine);
+  start.environmentBlock = *block;
+  return win32::runAndWait(start);
+}
+
+}  // namespace
+
+uint32_t launchJava(const AppConf& conf, const win32::StandardOutput& out) {
+  const std::string& javaPath = conf.TovraApplication.JavaExecutable;
+  const std::vector<std::string> params = cmdParams(conf);
+  out.write(runLine(javaPath, params));
+  const Result<uint32_t> status = startJava(javaPath, params);
+  if (status.ok()) return status.value();
+  // The run line has no line end of its own; the failure gets a line of its own after it.
+  out.write("\n");
+  out.write(launchErrorLine(status.error().text()));
+  return kFailureStatus;
+}
+
+}  // namespace tovra

@@ -1,0 +1,53 @@
+// Every text the launch sequence and the Java launch print of their own, in one place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tovra {
+
+/// The line printed when the command line names no configuration file.
+inline constexpr std::string_view kUsageLine = "usage: tovra-launcher CONFIG\n";
+
+/// The exit status of a run that fails before the Java process ends (-1).
+inline constexpr uint32_t kFailureStatus = 0xFFFFFFFFu;
+
+/// The line that reports a failed Java launch, after the run line has been ended.
+inline std::string launchErrorLine(std::string_view text) {
+  return "launch error " + std::string(text) + "\n";
+}
+
+/// The configuration names no Java program.
+inline constexpr std::string_view kNoJavaConfigured = "no Java executable is configured";
+
+/// The lookup found no program for `javaPath`.
+inline std::string notFoundText(std::string_view javaPath) {
+  return std::string(javaPath) + ": executable file not found";
+}
+
+/// The lookup found `javaPath` only in the current directory, which a bare name never runs
+/// from: a file planted there must not be run in place of the one on the search path.
+inline std::string onlyInCurrentDirectoryText(std::string_view javaPath) {
+  return std::string(javaPath) + ": found only in the current directory, which is not searched";
+}
+
+/// A batch file was found and an argument holds a character that cmd.exe would act on.
+inline std::string unsafeBatchArgumentsText(std::string_view javaPath) {
+  return std::string(javaPath) + ": arguments cannot be passed safely to a batch file";
+}
+
+/// The message that stands in for the system's when a text holds a zero character.
+inline constexpr std::string_view kZeroCharacterMessage = "invalid argument";
+
+/// A failed system step: "<api> <path>: <message>", or "<api>: <message>" for a step that
+/// takes no path.
+inline std::string launchStepText(std::string_view api, std::string_view path,
+                                  std::string_view message) {
+  std::string text(api);
+  if (!path.empty()) text.append(" ").append(path);
+  text.append(": ").append(message);
+  return text;
+}
+
+}  // namespace tovra

@@ -1,0 +1,143 @@
+// Finding the program file for a configured program text.
+#include "launcher/program_lookup.h"
+
+#include <vector>
+
+#include "launcher/launch_errors.h"
+#include "launcher/update/windows_path.h"
+
+namespace tovra {
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// PATHEXT in lower case, split at ";", empty pieces dropped, each given a leading ".";
+// unset or empty: .com, .exe, .bat, .cmd.
+std::vector<std::string> extensionList(const std::optional<std::string>& pathExt) {
+  if (!pathExt || pathExt->empty()) return {".com", ".exe", ".bat", ".cmd"};
+  std::vector<std::string> extensions;
+  const std::string lower = lowerAscii(*pathExt);
+  for (size_t pos = 0; pos <= lower.size();) {
+    size_t end = lower.find(';', pos);
+    if (end == std::string::npos) end = lower.size();
+    std::string piece = lower.substr(pos, end - pos);
+    if (!piece.empty()) extensions.push_back(piece[0] == '.' ? piece : "." + piece);
+    pos = end + 1;
+  }
+  return extensions;
+}
+
+// True when the last part of the path (after the last ":", "\" or "/") holds a ".".
+bool hasExtension(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const size_t lastSeparator = path.find_last_of(":\\/");
+  return lastSeparator == std::string_view::npos || lastSeparator < dot;
+}
+
+// Probing a candidate: the candidate itself when its last part has an extension, then the
+// candidate with each extension appended, in list order. With no extensions at all the
+// candidate itself is the only one tried.
+std::optional<std::string> probe(const std::string& candidate,
+                                 const std::vector<std::string>& extensions,
+                                 const FileProbe& files) {
+  if (extensions.empty() || hasExtension(candidate)) {
+    if (files.isFile(candidate)) return candidate;
+    if (extensions.empty()) return std::nullopt;
+  }
+  for (const std::string& extension : extensions) {
+    std::string withExtension = candidate + extension;
+    if (files.isFile(withExtension)) return withExtension;
+  }
+  return std::nullopt;
+}
+
+// PATH split at each ";" outside double quotes, the quotes then removed from every piece.
+// An empty PATH has no pieces.
+std::vector<std::string> searchPieces(const std::optional<std::string>& path) {
+  std::vector<std::string> pieces;
+  if (!path || path->empty()) return pieces;
+  std::string piece;
+  bool quoted = false;
+  for (const char c : *path) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ';' && !quoted) {
+      pieces.push_back(std::move(piece));
+      piece.clear();
+    } else {
+      piece.push_back(c);
+    }
+  }
+  pieces.push_back(std::move(piece));
+  return pieces;
+}
+
+// A name joined to a PATH piece: a backslash between them unless the piece ends in "\", "/"
+// or ":"; an empty piece stands for the current directory, as it always has in PATH. The
+// joined path is cleaned lexically.
+std::string joinToPiece(std::string_view piece, std::string_view name) {
+  if (piece.empty()) return cleanPath(name);
+  std::string joined(piece);
+  const char last = piece.back();
+  if (!isSeparator(last) && last != ':') joined.push_back('\\');
+  joined.append(name);
+  return cleanPath(joined);
+}
+
+}  // namespace
+
+bool isAbsolutePath(std::string_view path) {
+  if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && isSeparator(path[2])) {
+    return true;
+  }
+  return path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && !isSeparator(path[2]);
+}
+
+// The lookup:
+// - an empty name is refused (no name);
+// - a name holding ":", "\" or "/" is a path: only its own probe counts, relative to the
+//   current directory;
+// - a bare name is probed in the current directory first (match D), unless
+//   NoDefaultCurrentDirectoryInExePath is set, then in each PATH piece in order;
+// - at the first PATH match M: a D that is another file than M refuses; M must be absolute,
+//   since a relative or empty piece is the current directory again;
+// - no PATH match: refused as found only in the current directory when there is a D, else
+//   as not found.
+Result<std::string> locateProgram(std::string_view name, const LookupEnvironment& env,
+                                  const FileProbe& files) {
+  if (name.empty()) return Error::failure(std::string(kNoJavaConfigured));
+  const std::vector<std::string> extensions = extensionList(env.pathExt);
+  const std::string nameText(name);
+
+  if (name.find_first_of(":\\/") != std::string_view::npos) {
+    if (std::optional<std::string> match = probe(nameText, extensions, files)) return *match;
+    return Error::failure(notFoundText(name));
+  }
+
+  std::optional<std::string> inCurrentDirectory;
+  if (!env.noDefaultCurrentDirectory) inCurrentDirectory = probe(nameText, extensions, files);
+
+  for (const std::string& piece : searchPieces(env.path)) {
+    const std::optional<std::string> match = probe(joinToPiece(piece, name), extensions, files);
+    if (!match) continue;
+    const bool currentDirectoryDiffers =
+        inCurrentDirectory && !files.sameFile(*inCurrentDirectory, *match);
+    if (currentDirectoryDiffers || !isAbsolutePath(*match)) {
+      return Error::failure(onlyInCurrentDirectoryText(name));
+    }
+    return *match;
+  }
+  return Error::failure(inCurrentDirectory ? onlyInCurrentDirectoryText(name) : notFoundText(name));
+}
+
+}  // namespace tovra

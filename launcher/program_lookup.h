@@ -1,0 +1,40 @@
+// Finding the program file for a configured program text, the way a Windows shell would,
+// without ever running a file found only through the current directory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "launcher/error.h"
+
+namespace tovra {
+
+/// What the lookup asks of the file system. The launcher's own is the system's status query;
+/// tests hand in a table.
+class FileProbe {
+ public:
+  virtual ~FileProbe() = default;
+  /// True when `path` (relative paths taken against the current directory) exists and is not
+  /// a directory; a path that cannot be queried counts as missing.
+  virtual bool isFile(const std::string& path) const = 0;
+  /// True when both paths name the same file: same volume serial number and file index.
+  virtual bool sameFile(const std::string& first, const std::string& second) const = 0;
+};
+
+/// The environment variables the lookup reads; an unset variable is empty here.
+struct LookupEnvironment {
+  std::optional<std::string> pathExt;      ///< PATHEXT
+  std::optional<std::string> path;         ///< PATH
+  bool noDefaultCurrentDirectory = false;  ///< NoDefaultCurrentDirectoryInExePath is set
+};
+
+/// The program path for `name`, or the refusal text printed after "launch error ": no name,
+/// not found, or found only through the current directory. The rules are above the code.
+Result<std::string> locateProgram(std::string_view name, const LookupEnvironment& env,
+                                  const FileProbe& files);
+
+/// True for a path with a drive and a root ("C:\x", "C:/x") or a network path ("\\host\x").
+bool isAbsolutePath(std::string_view path);
+
+}  // namespace tovra

@@ -1,0 +1,24 @@
+// Starting a program with the launcher's standard output and error, and waiting for its end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "launcher/error.h"
+
+namespace tovra::win32 {
+
+/// What to start; texts UTF-8 except the block, which goes to the system as it is.
+struct ProcessStart {
+  std::string programPath;          ///< the file to run; the system searches nothing
+  std::string commandLine;          ///< handed over exactly, word 0 included
+  std::u16string environmentBlock;  ///< entries each ended by a zero character, then one more
+};
+
+/// Starts the program with NUL as standard input and inheritable copies of the launcher's
+/// standard output and error (those it has), no other handle inherited, in the launcher's
+/// current directory; waits without a time limit and gives the exit code, all 32 bits.
+/// A failed step gives "<call> [<path>]: <system message>".
+Result<uint32_t> runAndWait(const ProcessStart& start);
+
+}  // namespace tovra::win32

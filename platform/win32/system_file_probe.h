@@ -1,0 +1,16 @@
+// The program lookup's questions answered by the file system itself.
+#pragma once
+
+#include "launcher/program_lookup.h"
+
+namespace tovra::win32 {
+
+/// `isFile` through the status query (any failure counts as missing); `sameFile` through
+/// the volume serial number and file index of both paths.
+class SystemFileProbe : public FileProbe {
+ public:
+  bool isFile(const std::string& path) const override;
+  bool sameFile(const std::string& first, const std::string& second) const override;
+};
+
+}  // namespace tovra::win32

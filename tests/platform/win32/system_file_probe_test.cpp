@@ -1,0 +1,32 @@
+// The program lookup's file questions answered by a real temporary tree.
+#include "platform/win32/system_file_probe.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_tree.h"
+
+namespace tovra::win32 {
+namespace {
+
+TEST(SystemFileProbe, AnswersForFilesDirectoriesAndMissingPaths) {
+  const testing::TempDir dir;
+  ASSERT_TRUE(testing::writeFile(dir / "java.exe", "x"));
+  ASSERT_TRUE(testing::writeFile(dir / "other.exe", "x"));
+  ASSERT_TRUE(testing::makeDirectory(dir / "bin.exe"));
+  const SystemFileProbe probe;
+
+  EXPECT_TRUE(probe.isFile(dir / "java.exe"));
+  EXPECT_FALSE(probe.isFile(dir / "bin.exe"));
+  EXPECT_FALSE(probe.isFile(dir / "missing.exe"));
+  EXPECT_FALSE(probe.isFile(std::string("java\0.exe", 9)));
+
+  std::string otherSpelling = dir / "sub\\..\\JAVA.EXE";
+  for (char& c : otherSpelling) c = c == '\\' ? '/' : c;
+  ASSERT_TRUE(testing::makeDirectory(dir / "sub"));
+  EXPECT_TRUE(probe.sameFile(dir / "java.exe", otherSpelling));
+  EXPECT_FALSE(probe.sameFile(dir / "java.exe", dir / "other.exe"));
+  EXPECT_FALSE(probe.sameFile(dir / "java.exe", dir / "missing.exe"));
+}
+
+}  // namespace
+}  // namespace tovra::win32
