@@ -14,18 +14,18 @@ struct UpdateConf {
 
 /// How the Java application is started.
 struct TovraApplicationConf {
-  std::string JavaExecutable;                 ///< "javaExecutable"
-  std::vector<std::string> JvmOpts;           ///< "jvmOpts"
-  std::string PlatformBootstrap;              ///< "platformBootstrap"
-  std::string PlatformUpdateUrl;              ///< "platformUpdateUrl"
-  std::string ApplicationUpdateUrl;           ///< "applicationUpdateUrl"
+  std::string JavaExecutable;                     ///< "javaExecutable"
+  std::vector<std::string> JvmOpts;               ///< "jvmOpts"
+  std::string PlatformBootstrap;                  ///< "platformBootstrap"
+  std::string PlatformUpdateUrl;                  ///< "platformUpdateUrl"
+  std::string ApplicationUpdateUrl;               ///< "applicationUpdateUrl"
   std::vector<std::string> ApplicationArguments;  ///< "applicationArguments"
 };
 
 /// The whole configuration; every field defaults to empty or false.
 struct AppConf {
-  std::string BaseDir;                   ///< "baseDir"
-  UpdateConf Update;                     ///< "update"
+  std::string BaseDir;                    ///< "baseDir"
+  UpdateConf Update;                      ///< "update"
   TovraApplicationConf TovraApplication;  ///< "tovraApplication"
 };
 

@@ -1,0 +1,18 @@
+// Quoting of texts inside error messages: paths and mapping keys between double quotes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovra::config {
+
+/// `text` between double quotes, escaped so that every byte can be read back:
+/// - `"` and `\` get a backslash in front;
+/// - printable characters (non-ASCII letters included) stand as they are;
+/// - BEL, BS, FF, LF, CR, TAB, VT become \a \b \f \n \r \t \v;
+/// - other control characters below U+0080, and bytes that are not valid UTF-8, become \xhh;
+/// - any other character that is not printable becomes \uhhhh, or \Uhhhhhhhh above U+FFFF.
+/// Hexadecimal digits are lower case.
+std::string quoted(std::string_view text);
+
+}  // namespace tovra::config
