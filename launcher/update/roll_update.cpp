@@ -1,8 +1,46 @@
 // The staged update rolled over the base directory before the launch.
 #include "launcher/update/roll_update.h"
 
+#include <string>
+
+#include "launcher/update/copy_dir.h"
+#include "launcher/update/remove_tree.h"
+#include "launcher/update/tree_removal.h"
+#include "launcher/update/update_dir.h"
+#include "platform/win32/file_status.h"
+
 namespace tovra {
 
-bool rollUpdate(const AppConf&, const win32::StandardOutput&) { return true; }
+// The lines, in the order a run can print them:
+//   "update directory <updateDir> doesn't exist. skip update\n"  nothing there: launch
+//   "update dir at path <updateDir>\n"                           before the copy
+//   "update roll error <error>\n"                                copy failed: stop
+//   "update clean error <error>"      (no line end)              removal failed: stop
+//   "update directory deleted <updateDir>\n"                     removed: launch
+bool rollUpdate(const AppConf& conf, const win32::StandardOutput& out) {
+  const std::string updateDir = updateDirFor(conf.BaseDir);
+
+  // Only "not there" skips the update. Any other failure of the query is left to the
+  // copy, whose own query of its source reports it.
+  const win32::StatusQuery query = win32::statusOf(updateDir);
+  if (!query.status && isAbsentError(query.errorCode)) {
+    out.write("update directory " + updateDir + " doesn't exist. skip update\n");
+    return true;
+  }
+
+  out.write("update dir at path " + updateDir + "\n");
+  if (const Error copied = CopyDir(updateDir, conf.BaseDir)) {
+    out.write("update roll error " + copied.text() + "\n");
+    return false;
+  }
+  if (!conf.Update.CleanAfterUpdate) return true;
+
+  if (const Error removed = removeTree(updateDir)) {
+    out.write("update clean error " + removed.text());
+    return false;
+  }
+  out.write("update directory deleted " + updateDir + "\n");
+  return true;
+}
 
 }  // namespace tovra
