@@ -2,6 +2,7 @@
 // starts, seen through the java stand-in's report.
 #include <gtest/gtest.h>
 
+#include "launcher/config/read_conf.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/child_process.h"
@@ -109,25 +110,45 @@ TEST_F(LauncherTest, WithoutAConfigurationPathPrintsTheUsageLineOnly) {
 }
 
 TEST_F(LauncherTest, AConfigurationFailureEndsTheRunWithMinusOne) {
+  ASSERT_TRUE(makeDirectory(dir / "conf dir"));
+  ASSERT_TRUE(writeFile(dir / "bad.yaml", "baseDir: a\n  b: c\n"));
   struct Case {
     std::string commandLine, confPath;
   };
   const Case cases[] = {
       {"tovra-launcher \"" + dir / "missing conf.yaml" + "\"", dir / "missing conf.yaml"},
+      {"tovra-launcher \"" + dir / "conf dir" + "\"", dir / "conf dir"},
       {"tovra-launcher \"\"", ""},
+      {"tovra-launcher " + dir / "bad.yaml", dir / "bad.yaml"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.commandLine);
     const ChildResult result = runChild(launcherSpec(c.commandLine));
     ASSERT_TRUE(result.started);
-    const std::string first = "read conf " + c.confPath + "\n";
-    ASSERT_GT(result.out.size(), first.size() + 1) << result.out;
-    EXPECT_EQ(result.out.substr(0, first.size()), first);
-    EXPECT_EQ(result.out.back(), '\n');
-    EXPECT_EQ(result.out.find("run "), std::string::npos);
+    // The reader's own text, which its tests hold to the byte, on a line of its own.
+    const Result<AppConf> read = readConf(c.confPath);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(result.out, "read conf " + c.confPath + "\n" + read.error().text() + "\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitCode, 4294967295u);
   }
+  // The path's backslashes stand doubled in the quoted form.
+  std::string doubled;
+  for (const char ch : dir / "bad.yaml")
+    doubled += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  EXPECT_EQ(readConf(dir / "bad.yaml")
+                .error()
+                .text()
+                .rfind("in file \"" + doubled + "\": yaml: line ", 0),
+            0u);
+  EXPECT_EQ(readConf(dir / "missing conf.yaml")
+                .error()
+                .text()
+                .rfind("open " + dir / "missing conf.yaml" + ": ", 0),
+            0u);
+  EXPECT_EQ(readConf(dir / "conf dir").error().text().rfind("read " + dir / "conf dir" + ": ", 0),
+            0u);
+  EXPECT_EQ(readConf("").error().text(), "open : " + win32::systemMessage(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(LauncherTest, JavaGetsTheConfiguredWordsWhole) {
