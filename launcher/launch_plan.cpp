@@ -26,6 +26,9 @@ constexpr std::string_view kBatchUnsafe = "&|<>^%!()\"\r\n";
 }  // namespace
 
 bool isBatchFile(std::string_view programPath) {
+  // The system drops trailing dots and blanks from a file name: "run.bat. " is run.bat.
+  const size_t end = programPath.find_last_not_of(". ");
+  programPath = programPath.substr(0, end == std::string_view::npos ? 0 : end + 1);
   return endsWithIgnoringCase(programPath, ".bat") || endsWithIgnoringCase(programPath, ".cmd");
 }
 

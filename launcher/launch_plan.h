@@ -23,7 +23,8 @@ struct LaunchPlan {
 Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<std::string>& params,
                                   const LookupEnvironment& env, const FileProbe& files);
 
-/// True for a program that Windows runs through cmd.exe: ".bat" or ".cmd", any letter case.
+/// True for a program that Windows runs through cmd.exe: ".bat" or ".cmd", any letter case,
+/// trailing dots and blanks aside.
 bool isBatchFile(std::string_view programPath);
 
 }  // namespace tovra

@@ -53,6 +53,15 @@ TEST(PlanJavaLaunch, RefusesArgumentsThatCmdWouldReadAsCommands) {
   ASSERT_FALSE(bat.ok());
   EXPECT_EQ(bat.error().text(), "run" + refused);
 
+  // Windows drops trailing dots and blanks from a file name, so these name the batch file.
+  for (const char* name : {"C:\\tools\\run.bat.", "C:\\tools\\run.bat ", "C:\\tools\\run.Bat. ."}) {
+    SCOPED_TRACE(name);
+    files.addFile(name);
+    const Result<LaunchPlan> trailing = planJavaLaunch(name, {"a&b"}, jdkOnPath(), files);
+    ASSERT_FALSE(trailing.ok());
+    EXPECT_EQ(trailing.error().text(), name + refused);
+  }
+
   const Result<LaunchPlan> safe =
       planJavaLaunch("run", {"-jar", "C:\\My App", "https://h/u?a=1", ""}, jdkOnPath(), files);
   ASSERT_TRUE(safe.ok()) << safe.error().text();
