@@ -100,6 +100,8 @@ std::string cleanPath(std::string_view path) {
         size_t w = out.size() - 1;
         while (w > floor && out[w] != '\\') --w;
         out.resize(w);
+        // The ".\" that guarded a drive-like element goes with the element.
+        if (out == ".") out.clear();
       } else if (!rooted) {
         if (!out.empty()) out.push_back('\\');
         out.append("..");

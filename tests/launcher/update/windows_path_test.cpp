@@ -115,6 +115,11 @@ TEST(CleanPath, NeverTurnsARelativePathIntoADrive) {
       {"ab:c/./d", "ab:c\\d"},
       // Rooted, the element cannot name a drive.
       {"\\a\\..\\c:", "\\c:"},
+      // The guard goes when ".." removes the element it stood for.
+      {"./x:y/../a", "a"},
+      {"a/../x:y/..", "."},
+      {"a/../x:y/../c:", ".\\c:"},
+      {"a/../x:y/../../b", "..\\b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -123,8 +128,8 @@ TEST(CleanPath, NeverTurnsARelativePathIntoADrive) {
 }
 
 TEST(CleanPath, IsStableOnItsOwnResults) {
-  for (const std::string_view input :
-       {"a/../c:/b", "C:", "\\\\host\\share", "../../x", "C:a/..", "\\\\?\\C:\\a", ""}) {
+  for (const std::string_view input : {"a/../c:/b", "C:", "\\\\host\\share", "../../x", "C:a/..",
+                                       "\\\\?\\C:\\a", "", "./x:y/../a"}) {
     SCOPED_TRACE(input);
     const std::string once = cleanPath(input);
     EXPECT_EQ(cleanPath(once), once);
