@@ -3,9 +3,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tovra {
+
+/// The message that stands in for the system's when a path or a word holds a zero
+/// character, which no Windows call can take.
+inline constexpr std::string_view kInvalidArgument = "invalid argument";
 
 /// The outcome of an operation: success, or a failure with its finished text.
 class [[nodiscard]] Error {

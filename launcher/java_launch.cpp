@@ -38,7 +38,7 @@ Result<uint32_t> startJava(const std::string& javaPath, const std::vector<std::s
                          win32::environmentNamesEqual));
   if (!block) {
     return Error::failure(
-        launchStepText("CreateProcess", plan.value().programPath, kZeroCharacterMessage));
+        launchStepText("CreateProcess", plan.value().programPath, kInvalidArgument));
   }
 
   win32::ProcessStart start;

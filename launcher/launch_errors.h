@@ -37,9 +37,6 @@ inline std::string unsafeBatchArgumentsText(std::string_view javaPath) {
   return std::string(javaPath) + ": arguments cannot be passed safely to a batch file";
 }
 
-/// The message that stands in for the system's when a text holds a zero character.
-inline constexpr std::string_view kZeroCharacterMessage = "invalid argument";
-
 /// A failed system step: "<api> <path>: <message>", or "<api>: <message>" for a step that
 /// takes no path.
 inline std::string launchStepText(std::string_view api, std::string_view path,

@@ -54,7 +54,7 @@ Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<s
   for (const std::string& word : words) {
     if (word.find('\0') != std::string::npos) {
       return Error::failure(
-          launchStepText("CreateProcess", plan.programPath, kZeroCharacterMessage));
+          launchStepText("CreateProcess", plan.programPath, kInvalidArgument));
     }
   }
   plan.commandLine = buildCommandLine(words);

@@ -91,7 +91,7 @@ class Win32RemovalSteps final : public RemovalSteps {
 }  // namespace
 
 Error removeTree(std::string_view path) {
-  if (!win32::systemPath(path)) return win32::stepError("remove", path, win32::kInvalidArgument);
+  if (!win32::systemPath(path)) return win32::stepError("remove", path, kInvalidArgument);
   Win32RemovalSteps steps;
   return removeTreeWith(steps, std::string(path));
 }

@@ -38,7 +38,7 @@ Result<uint32_t> runAndWait(const ProcessStart& start) {
   if (start.programPath.find('\0') != std::string::npos ||
       start.commandLine.find('\0') != std::string::npos) {
     return Error::failure(
-        launchStepText("CreateProcess", start.programPath, kZeroCharacterMessage));
+        launchStepText("CreateProcess", start.programPath, kInvalidArgument));
   }
   const std::wstring program = toWide(start.programPath);
   std::wstring commandLine = toWide(start.commandLine);  // CreateProcessW may write to it

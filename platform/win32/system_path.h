@@ -12,7 +12,4 @@ namespace tovra::win32 {
 /// "invalid argument".
 std::optional<std::wstring> systemPath(std::string_view path);
 
-/// The message that stands in for the system's when a path holds a zero character.
-inline constexpr char kInvalidArgument[] = "invalid argument";
-
 }  // namespace tovra::win32
