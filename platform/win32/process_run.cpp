@@ -37,8 +37,7 @@ Error inheritableCopy(HANDLE source, KernelHandle& copy) {
 Result<uint32_t> runAndWait(const ProcessStart& start) {
   if (start.programPath.find('\0') != std::string::npos ||
       start.commandLine.find('\0') != std::string::npos) {
-    return Error::failure(
-        launchStepText("CreateProcess", start.programPath, kInvalidArgument));
+    return Error::failure(launchStepText("CreateProcess", start.programPath, kInvalidArgument));
   }
   const std::wstring program = toWide(start.programPath);
   std::wstring commandLine = toWide(start.commandLine);  // CreateProcessW may write to it
