@@ -20,7 +20,8 @@ using tovra::win32::KernelHandle;
 using tovra::win32::toWide;
 
 // The shell script: $1 is the status file, the rest the JVM's arguments.
-constexpr char kScript[] = R"(status=$1; shift; java "$@"; echo $? >"$status.part"; mv "$status.part" "$status")";
+constexpr char kScript[] =
+    R"(status=$1; shift; java "$@"; echo $? >"$status.part"; mv "$status.part" "$status")";
 
 std::wstring ownDirectory() {
   std::wstring path(32768, L'\0');

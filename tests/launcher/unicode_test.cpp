@@ -20,8 +20,8 @@ TEST(Unicode, MalformedInputBecomesReplacementCharacters) {
   };
   const Case cases[] = {
       {"\xFF", u"\uFFFD"},
-      {"\xC3", u"\uFFFD"},                     // cut short
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong
+      {"\xC3", u"\uFFFD"},                      // cut short
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
       {"x\x80y", u"x\uFFFDy"},
   };
@@ -29,7 +29,9 @@ TEST(Unicode, MalformedInputBecomesReplacementCharacters) {
     SCOPED_TRACE(c.utf8);
     EXPECT_EQ(toUtf16(c.utf8), c.utf16);
   }
-  EXPECT_EQ(toUtf8(std::u16string{0xD800, u'a'}), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(toUtf8(std::u16string{0xD800, u'a'}),
+            "\xEF\xBF\xBD"
+            "a");
   EXPECT_EQ(toUtf8(std::u16string{0xDC00}), "\xEF\xBF\xBD");
 }
 

@@ -119,12 +119,10 @@ ChildResult runChild(const ChildSpec& spec) {
   std::wstring commandLine = spec.commandLine;
   std::wstring block = environmentBlock(spec);
   PROCESS_INFORMATION pi{};
-  const BOOL ok = CreateProcessW(spec.program.empty() ? nullptr : spec.program.c_str(),
-                                 commandLine.data(), nullptr, nullptr, inherit, flags,
-                                 block.data(),
-                                 spec.workingDirectory.empty() ? nullptr
-                                                               : spec.workingDirectory.c_str(),
-                                 &si, &pi);
+  const BOOL ok = CreateProcessW(
+      spec.program.empty() ? nullptr : spec.program.c_str(), commandLine.data(), nullptr, nullptr,
+      inherit, flags, block.data(),
+      spec.workingDirectory.empty() ? nullptr : spec.workingDirectory.c_str(), &si, &pi);
   if (!ok) {
     result.startError = GetLastError();
   } else {

@@ -17,8 +17,8 @@ enum class StdHandles {
 };
 
 struct ChildSpec {
-  std::wstring program;      ///< the file to run; empty lets the system take it from the line
-  std::wstring commandLine;  ///< handed to the system exactly as written
+  std::wstring program;           ///< the file to run; empty lets the system take it from the line
+  std::wstring commandLine;       ///< handed to the system exactly as written
   std::wstring workingDirectory;  ///< empty: the caller's
   /// Environment edits applied to the caller's environment in order: a value sets the
   /// variable, no value removes it.

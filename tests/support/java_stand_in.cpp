@@ -1,12 +1,11 @@
 // A stand-in for java.exe: records what it was started with, prints what it is told to, and
 // exits with the status it is told to, all 32 bits of it.
-#include "tests/support/shell_api.h"
-
 #include <string>
 
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
+#include "tests/support/shell_api.h"
 #include "tests/support/stand_in_report.h"
 
 namespace {
@@ -18,10 +17,14 @@ std::string handleType(DWORD which) {
   const HANDLE h = GetStdHandle(which);
   if (h == nullptr || h == INVALID_HANDLE_VALUE) return "absent";
   switch (GetFileType(h)) {
-    case FILE_TYPE_DISK: return "disk";
-    case FILE_TYPE_CHAR: return "char";
-    case FILE_TYPE_PIPE: return "pipe";
-    default: return "unknown";
+    case FILE_TYPE_DISK:
+      return "disk";
+    case FILE_TYPE_CHAR:
+      return "char";
+    case FILE_TYPE_PIPE:
+      return "pipe";
+    default:
+      return "unknown";
   }
 }
 
@@ -57,9 +60,7 @@ void writeTo(DWORD which, const std::string& text) {
   }
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
 

@@ -10,12 +10,23 @@ std::string escapeField(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\0': out += "\\0"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -29,11 +40,20 @@ std::string unescapeField(const std::string& text) {
       continue;
     }
     switch (text[++i]) {
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case 'n': out += '\n'; break;
-      case '0': out += '\0'; break;
-      default: out += text[i];
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case '0':
+        out += '\0';
+        break;
+      default:
+        out += text[i];
     }
   }
   return out;
@@ -41,8 +61,8 @@ std::string unescapeField(const std::string& text) {
 
 StandInReport readStandInReport(const std::wstring& path) {
   StandInReport report;
-  win32::KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                       OPEN_EXISTING, 0, nullptr));
+  win32::KernelHandle file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file) return report;
   std::string data;
   char buffer[4096];
@@ -61,14 +81,22 @@ StandInReport readStandInReport(const std::wstring& path) {
     if (tab == std::string::npos) continue;
     const std::string key = line.substr(0, tab);
     const std::string value = unescapeField(line.substr(tab + 1));
-    if (key == "cmdline") report.commandLine = value;
-    else if (key == "argv") report.argv.push_back(value);
-    else if (key == "cwd") report.currentDirectory = value;
-    else if (key == "stdin") report.stdinType = value;
-    else if (key == "stdout") report.stdoutType = value;
-    else if (key == "stderr") report.stderrType = value;
-    else if (key == "stdin-read") report.stdinRead = value;
-    else if (key == "env") report.environment.push_back(value);
+    if (key == "cmdline")
+      report.commandLine = value;
+    else if (key == "argv")
+      report.argv.push_back(value);
+    else if (key == "cwd")
+      report.currentDirectory = value;
+    else if (key == "stdin")
+      report.stdinType = value;
+    else if (key == "stdout")
+      report.stdoutType = value;
+    else if (key == "stderr")
+      report.stderrType = value;
+    else if (key == "stdin-read")
+      report.stdinRead = value;
+    else if (key == "env")
+      report.environment.push_back(value);
   }
   return report;
 }

@@ -15,8 +15,8 @@ inline constexpr char kStderrOption[] = "-Dstandin.stderr=";
 inline constexpr char kExitOption[] = "-Dstandin.exit=";
 
 struct StandInReport {
-  bool found = false;            ///< the report file existed and was read
-  std::string commandLine;       ///< GetCommandLineW, raw
+  bool found = false;             ///< the report file existed and was read
+  std::string commandLine;        ///< GetCommandLineW, raw
   std::vector<std::string> argv;  ///< CommandLineToArgvW's split of it
   std::string currentDirectory;
   /// For each of stdin, stdout, stderr: "absent", or the handle's file type ("disk",

@@ -43,8 +43,8 @@ TEST(JavaStandIn, ReportsCommandLineDirectoryHandlesAndEnvironment) {
   const StandInReport seen = readStandInReport(report);
   ASSERT_TRUE(seen.found);
   EXPECT_EQ(seen.commandLine, utf8(spec.commandLine));
-  EXPECT_EQ(seen.argv, (std::vector<std::string>{"java", "-Dstandin.report=" + utf8(report),
-                                                 "a b", "c\"d", ""}));
+  EXPECT_EQ(seen.argv, (std::vector<std::string>{"java", "-Dstandin.report=" + utf8(report), "a b",
+                                                 "c\"d", ""}));
   EXPECT_EQ(seen.currentDirectory, utf8(programDirectory()));
   EXPECT_EQ(seen.stdinType, "char");  // NUL is a character device
   EXPECT_EQ(seen.stdinRead, "eof");

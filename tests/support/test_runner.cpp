@@ -4,19 +4,18 @@
 //               PROGRAM COMMAND-LINE
 // With --handles files (the default) the child's stdout and stderr are printed after it ends;
 // the last line is always "exit status N".
-#include "tests/support/shell_api.h"
-
 #include <string>
 
 #include "platform/win32/windows_api.h"
 #include "tests/support/child_process.h"
+#include "tests/support/shell_api.h"
 
 namespace {
 
 void print(const std::string& text) {
   DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
-            &written, nullptr);
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+            nullptr);
 }
 
 }  // namespace
