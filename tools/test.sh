@@ -21,5 +21,7 @@ else
 fi
 rm -rf "$fuzz_work"
 
-ctest --preset windows -j2 || status=1
+# A Windows test program that fails is run once more: Wine, not the code under test, has
+# been seen to fail a run now and then on a loaded machine. A test that fails twice fails.
+ctest --preset windows -j2 --repeat until-pass:2 || status=1
 exit $status

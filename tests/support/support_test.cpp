@@ -4,14 +4,15 @@
 #include "platform/win32/windows_api.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stand_in_report.h"
+#include "tests/support/temp_tree.h"
 
 namespace tovra::testing {
 namespace {
 
+// Each report in a directory of this test program's own, so parallel tests never share one.
 std::wstring reportPath() {
-  wchar_t dir[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH, dir);
-  return std::wstring(dir) + L"stand-in-report.txt";
+  static const TempDir dir;
+  return wide(dir / "stand-in-report.txt");
 }
 
 TEST(JavaStandIn, ExitsWithEveryBitOfTheRequestedStatus) {
