@@ -66,5 +66,10 @@ presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(native windows)
 for preset in "${presets[@]}"; do
   [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -- --quiet
+  # Quiet when there is nothing to do; everything the build says when it fails.
+  if ! log=$(cmake --build --preset "$preset" -- --quiet 2>&1); then
+    printf '%s\n' "$log" >&2
+    exit 1
+  fi
+  grep -v '^ninja: no work to do\.$' <<<"$log" || true
 done
