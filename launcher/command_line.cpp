@@ -1,7 +1,7 @@
 // Command lines in the Windows convention: the launcher's own split, and the encoding of words.
 #include "launcher/command_line.h"
 
-#include "launcher/unicode.h"
+#include "base/unicode.h"
 
 namespace tovra {
 namespace {

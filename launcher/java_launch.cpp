@@ -1,14 +1,14 @@
 // The Java launch: the run line, then the Java process started, awaited and its status given.
 #include "launcher/java_launch.h"
 
+#include "base/unicode.h"
 #include "launcher/java_command.h"
 #include "launcher/java_environment.h"
 #include "launcher/launch_errors.h"
 #include "launcher/launch_plan.h"
-#include "launcher/unicode.h"
+#include "launcher/system_file_probe.h"
 #include "platform/win32/environment.h"
 #include "platform/win32/process_run.h"
-#include "platform/win32/system_file_probe.h"
 
 namespace tovra {
 namespace {
@@ -29,7 +29,7 @@ LookupEnvironment lookupEnvironment() {
 }
 
 Result<uint32_t> startJava(const std::string& javaPath, const std::vector<std::string>& params) {
-  const win32::SystemFileProbe files;
+  const SystemFileProbe files;
   Result<LaunchPlan> plan = planJavaLaunch(javaPath, params, lookupEnvironment(), files);
   if (!plan.ok()) return plan.error();
 
@@ -37,8 +37,7 @@ Result<uint32_t> startJava(const std::string& javaPath, const std::vector<std::s
       composeEnvironment(win32::environmentEntries(), win32::environmentVariable(u"SYSTEMROOT"),
                          win32::environmentNamesEqual));
   if (!block) {
-    return Error::failure(
-        launchStepText("CreateProcess", plan.value().programPath, kInvalidArgument));
+    return Error::failure(stepText("CreateProcess", plan.value().programPath, kInvalidArgument));
   }
 
   win32::ProcessStart start;

@@ -37,14 +37,4 @@ inline std::string unsafeBatchArgumentsText(std::string_view javaPath) {
   return std::string(javaPath) + ": arguments cannot be passed safely to a batch file";
 }
 
-/// A failed system step: "<api> <path>: <message>", or "<api>: <message>" for a step that
-/// takes no path.
-inline std::string launchStepText(std::string_view api, std::string_view path,
-                                  std::string_view message) {
-  std::string text(api);
-  if (!path.empty()) text.append(" ").append(path);
-  text.append(": ").append(message);
-  return text;
-}
-
 }  // namespace tovra

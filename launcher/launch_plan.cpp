@@ -53,7 +53,7 @@ Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<s
   words.insert(words.end(), params.begin(), params.end());
   for (const std::string& word : words) {
     if (word.find('\0') != std::string::npos) {
-      return Error::failure(launchStepText("CreateProcess", plan.programPath, kInvalidArgument));
+      return Error::failure(stepText("CreateProcess", plan.programPath, kInvalidArgument));
     }
   }
   plan.commandLine = buildCommandLine(words);

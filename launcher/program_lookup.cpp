@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "base/windows_path.h"
 #include "launcher/launch_errors.h"
-#include "launcher/update/windows_path.h"
 
 namespace tovra {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/error.h"
 #include "launcher/config/app_conf.h"
-#include "launcher/error.h"
 
 namespace tovra::config {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
+#include "base/error.h"
 #include "launcher/config/app_conf.h"
-#include "launcher/error.h"
 
 namespace tovra {
 

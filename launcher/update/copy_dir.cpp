@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/windows_path.h"
 #include "launcher/update/copy_file.h"
-#include "launcher/update/windows_path.h"
 #include "platform/win32/comparable_path.h"
 #include "platform/win32/directory_listing.h"
 #include "platform/win32/file_status.h"

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "launcher/error.h"
+#include "base/error.h"
 
 namespace tovra {
 

@@ -1,7 +1,7 @@
 // The tree removal's steps carried out with the Win32 file API.
 #include "launcher/update/remove_tree.h"
 
-#include "launcher/update/directory_entry_kind.h"
+#include "base/directory_entry_kind.h"
 #include "launcher/update/tree_removal.h"
 #include "platform/win32/directory_listing.h"
 #include "platform/win32/system_message.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/error.h"
+#include "base/error.h"
 
 namespace tovra {
 

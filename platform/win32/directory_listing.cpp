@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "launcher/update/directory_entry_kind.h"
+#include "base/directory_entry_kind.h"
 #include "platform/win32/file_io.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/system_path.h"

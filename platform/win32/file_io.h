@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "launcher/error.h"
+#include "base/error.h"
 #include "platform/win32/unique_handle.h"
 
 namespace tovra::win32 {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "launcher/error.h"
+#include "base/error.h"
 
 namespace tovra::win32 {
 

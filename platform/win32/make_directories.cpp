@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "launcher/update/directory_entry_kind.h"
-#include "launcher/update/windows_path.h"
+#include "base/directory_entry_kind.h"
+#include "base/windows_path.h"
 #include "platform/win32/file_status.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/system_path.h"

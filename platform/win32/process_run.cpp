@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "launcher/launch_errors.h"
 #include "platform/win32/startup_information.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/unique_handle.h"
@@ -14,7 +13,7 @@ namespace tovra::win32 {
 namespace {
 
 Error stepFailure(std::string_view call, std::string_view path, uint32_t code) {
-  return Error::failure(launchStepText(call, path, systemMessage(code)));
+  return Error::failure(stepText(call, path, systemMessage(code)));
 }
 
 bool present(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
@@ -37,7 +36,7 @@ Error inheritableCopy(HANDLE source, KernelHandle& copy) {
 Result<uint32_t> runAndWait(const ProcessStart& start) {
   if (start.programPath.find('\0') != std::string::npos ||
       start.commandLine.find('\0') != std::string::npos) {
-    return Error::failure(launchStepText("CreateProcess", start.programPath, kInvalidArgument));
+    return Error::failure(stepText("CreateProcess", start.programPath, kInvalidArgument));
   }
   const std::wstring program = toWide(start.programPath);
   std::wstring commandLine = toWide(start.commandLine);  // CreateProcessW may write to it

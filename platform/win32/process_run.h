@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "launcher/error.h"
+#include "base/error.h"
 
 namespace tovra::win32 {
 

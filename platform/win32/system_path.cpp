@@ -1,7 +1,7 @@
 // Paths from the launcher's UTF-8 texts to the wide form the file API takes.
 #include "platform/win32/system_path.h"
 
-#include "launcher/long_path.h"
+#include "base/long_path.h"
 #include "platform/win32/wide.h"
 
 namespace tovra::win32 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/error.h"
+#include "base/error.h"
 
 namespace tovra::win32 {
 

@@ -1,7 +1,7 @@
 // Wide strings are UTF-16 on Windows, so the core's conversions serve unchanged.
 #include "platform/win32/wide.h"
 
-#include "launcher/unicode.h"
+#include "base/unicode.h"
 
 namespace tovra::win32 {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/unicode.h"
+#include "base/unicode.h"
 #include "tests/launcher/word_lists.h"
 
 namespace tovra {

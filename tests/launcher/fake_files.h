@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "base/windows_path.h"
 #include "launcher/program_lookup.h"
-#include "launcher/update/windows_path.h"
 
 namespace tovra::testing {
 

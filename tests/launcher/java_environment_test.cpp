@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/unicode.h"
+#include "base/unicode.h"
 
 namespace tovra {
 namespace {

@@ -1,5 +1,5 @@
 // Directory entries classified and ordered without asking the system.
-#include "launcher/update/directory_entry_kind.h"
+#include "base/directory_entry_kind.h"
 
 #include <algorithm>
 

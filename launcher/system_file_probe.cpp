@@ -1,20 +1,20 @@
 // The program lookup's questions answered by the file system itself.
-#include "platform/win32/system_file_probe.h"
+#include "launcher/system_file_probe.h"
 
 #include "platform/win32/file_identity.h"
 #include "platform/win32/file_status.h"
 
-namespace tovra::win32 {
+namespace tovra {
 
 bool SystemFileProbe::isFile(const std::string& path) const {
-  const StatusQuery query = statusOf(path);
+  const win32::StatusQuery query = win32::statusOf(path);
   return query.status.has_value() && !query.status->isDirectory;
 }
 
 bool SystemFileProbe::sameFile(const std::string& first, const std::string& second) const {
-  const std::optional<FileIdentity> a = identityOf(first);
-  const std::optional<FileIdentity> b = identityOf(second);
+  const std::optional<win32::FileIdentity> a = win32::identityOf(first);
+  const std::optional<win32::FileIdentity> b = win32::identityOf(second);
   return a.has_value() && b.has_value() && *a == *b;
 }
 
-}  // namespace tovra::win32
+}  // namespace tovra

@@ -3,14 +3,14 @@
 
 #include "launcher/program_lookup.h"
 
-namespace tovra::win32 {
+namespace tovra {
 
-/// `isFile` through the status query (any failure counts as missing); `sameFile` through
-/// the volume serial number and file index of both paths.
+/// The lookup's probe on the Win32 file layer: `isFile` through the status query (any failure
+/// counts as missing); `sameFile` through the volume serial number and file index of both paths.
 class SystemFileProbe : public FileProbe {
  public:
   bool isFile(const std::string& path) const override;
   bool sameFile(const std::string& first, const std::string& second) const override;
 };
 
-}  // namespace tovra::win32
+}  // namespace tovra

@@ -1,5 +1,5 @@
 // The extended-length path form for long absolute paths.
-#include "launcher/long_path.h"
+#include "base/long_path.h"
 
 #include <vector>
 

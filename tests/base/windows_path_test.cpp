@@ -1,5 +1,5 @@
 // Windows path cleaning, joining, parents and containment, checked without a file system.
-#include "launcher/update/windows_path.h"
+#include "base/windows_path.h"
 
 #include <gtest/gtest.h>
 

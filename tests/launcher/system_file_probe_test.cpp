@@ -1,11 +1,11 @@
 // The program lookup's file questions answered by a real temporary tree.
-#include "platform/win32/system_file_probe.h"
+#include "launcher/system_file_probe.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_tree.h"
 
-namespace tovra::win32 {
+namespace tovra {
 namespace {
 
 TEST(SystemFileProbe, AnswersForFilesDirectoriesAndMissingPaths) {
@@ -29,4 +29,4 @@ TEST(SystemFileProbe, AnswersForFilesDirectoriesAndMissingPaths) {
 }
 
 }  // namespace
-}  // namespace tovra::win32
+}  // namespace tovra

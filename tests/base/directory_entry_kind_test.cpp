@@ -1,5 +1,5 @@
 // Directory entries: links by reparse tag, directories by attribute, and the visiting order.
-#include "launcher/update/directory_entry_kind.h"
+#include "base/directory_entry_kind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // UTF-8 and UTF-16 conversions, including malformed input on both sides.
-#include "launcher/unicode.h"
+#include "base/unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Lexical cleaning and joining of Windows paths; no file system is asked.
-#include "launcher/update/windows_path.h"
+#include "base/windows_path.h"
 
 namespace tovra {
 namespace {

@@ -1,5 +1,5 @@
 // UTF-8 and UTF-16 conversions with replacement of malformed input.
-#include "launcher/unicode.h"
+#include "base/unicode.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // When and how a path is handed over in the extended-length form.
-#include "launcher/long_path.h"
+#include "base/long_path.h"
 
 #include <gtest/gtest.h>
 

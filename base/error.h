@@ -12,6 +12,16 @@ namespace tovra {
 /// character, which no Windows call can take.
 inline constexpr std::string_view kInvalidArgument = "invalid argument";
 
+/// The text of a failed system step: "<step> <path>: <message>", or "<step>: <message>" for
+/// a step that takes no path.
+inline std::string stepText(std::string_view step, std::string_view path,
+                            std::string_view message) {
+  std::string text(step);
+  if (!path.empty()) text.append(" ").append(path);
+  text.append(": ").append(message);
+  return text;
+}
+
 /// The outcome of an operation: success, or a failure with its finished text.
 class [[nodiscard]] Error {
  public:
