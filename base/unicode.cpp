@@ -1,4 +1,4 @@
-// UTF-8 and UTF-16 conversions with replacement of malformed input.
+// UTF-8 and UTF-16 conversions, exact or with replacement of malformed input.
 #include "base/unicode.h"
 
 #include <cstdint>
@@ -8,15 +8,21 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one UTF-8 sequence at `pos`, advancing it; malformed input yields U+FFFD and
-// consumes one byte, so decoding always makes progress.
-char32_t decodeUtf8(std::string_view s, size_t& pos) {
+bool isSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+struct Sequence {
+  char32_t codePoint = kReplacement;
+  size_t length = 1;
+  bool valid = false;
+};
+
+// The UTF-8 sequence at the start of `s` (not empty). A kept surrogate is one sequence that
+// is not valid; every other malformed byte is an invalid sequence of one byte, so decoding
+// always makes progress.
+Sequence decodeSequence(std::string_view s) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t lead = byte(pos);
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
+  const uint8_t lead = byte(0);
+  if (lead < 0x80) return {lead, 1, true};
   size_t length = 0;
   char32_t cp = 0;
   char32_t minimum = 0;
@@ -27,27 +33,26 @@ char32_t decodeUtf8(std::string_view s, size_t& pos) {
   } else if ((lead & 0xF8) == 0xF0) {
     length = 4, cp = lead & 0x07, minimum = 0x10000;
   } else {
-    ++pos;
-    return kReplacement;
+    return {};
   }
-  if (pos + length > s.size()) {
-    ++pos;
-    return kReplacement;
-  }
+  if (length > s.size()) return {};
   for (size_t i = 1; i < length; ++i) {
-    const uint8_t next = byte(pos + i);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return kReplacement;
-    }
+    const uint8_t next = byte(i);
+    if ((next & 0xC0) != 0x80) return {};
     cp = (cp << 6) | (next & 0x3F);
   }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++pos;
-    return kReplacement;
+  if (cp < minimum || cp > 0x10FFFF) return {};
+  if (isSurrogate(cp)) return {kReplacement, length, false};
+  return {cp, length, true};
+}
+
+void appendUtf16(std::u16string& out, char32_t cp) {
+  if (cp >= 0x10000) {
+    out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(cp));
   }
-  pos += length;
-  return cp;
 }
 
 }  // namespace
@@ -56,13 +61,36 @@ std::u16string toUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   for (size_t pos = 0; pos < utf8.size();) {
-    const char32_t cp = decodeUtf8(utf8, pos);
-    if (cp >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    const Sequence sequence = decodeSequence(utf8.substr(pos));
+    appendUtf16(out, sequence.codePoint);
+    pos += sequence.length;
+  }
+  return out;
+}
+
+std::optional<std::u16string> toUtf16Exact(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (size_t pos = 0; pos < utf8.size();) {
+    const Sequence sequence = decodeSequence(utf8.substr(pos));
+    if (!sequence.valid) return std::nullopt;
+    appendUtf16(out, sequence.codePoint);
+    pos += sequence.length;
+  }
+  return out;
+}
+
+std::string withSurrogatesReplaced(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const Sequence sequence = decodeSequence(text.substr(pos));
+    if (!sequence.valid && sequence.length == 3) {
+      appendUtf8(out, kReplacement);
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      out.append(text.substr(pos, sequence.length));
     }
+    pos += sequence.length;
   }
   return out;
 }
@@ -94,10 +122,8 @@ std::string toUtf8(std::u16string_view utf16) {
         utf16[i + 1] <= 0xDFFF) {
       appendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
       ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      appendUtf8(out, kReplacement);
     } else {
-      appendUtf8(out, unit);
+      appendUtf8(out, unit);  // a lone surrogate keeps its three-byte form
     }
   }
   return out;

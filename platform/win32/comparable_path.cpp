@@ -37,8 +37,9 @@ std::wstring upperCase(const std::wstring& text) {
 }  // namespace
 
 std::string comparablePath(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return std::string(path);
-  const std::wstring full = fullPathName(toWide(path));
+  const std::optional<std::wstring> wide = toWideExact(path);
+  if (!wide || wide->find(L'\0') != std::wstring::npos) return std::string(path);
+  const std::wstring full = fullPathName(*wide);
   if (full.empty()) return std::string(path);
   return fromWide(upperCase(full));
 }

@@ -1,6 +1,7 @@
 // Starting a program with the launcher's standard output and error, and waiting for its end.
 #include "platform/win32/process_run.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/win32/startup_information.h"
@@ -34,12 +35,12 @@ Error inheritableCopy(HANDLE source, KernelHandle& copy) {
 }  // namespace
 
 Result<uint32_t> runAndWait(const ProcessStart& start) {
-  if (start.programPath.find('\0') != std::string::npos ||
-      start.commandLine.find('\0') != std::string::npos) {
+  const std::optional<std::wstring> program = toWideExact(start.programPath);
+  std::optional<std::wstring> commandLine = toWideExact(start.commandLine);
+  if (!program || !commandLine || program->find(L'\0') != std::wstring::npos ||
+      commandLine->find(L'\0') != std::wstring::npos) {
     return Error::failure(stepText("CreateProcess", start.programPath, kInvalidArgument));
   }
-  const std::wstring program = toWide(start.programPath);
-  std::wstring commandLine = toWide(start.commandLine);  // CreateProcessW may write to it
   std::wstring environment(start.environmentBlock.begin(), start.environmentBlock.end());
 
   KernelHandle process;
@@ -69,7 +70,7 @@ Result<uint32_t> runAndWait(const ProcessStart& start) {
     info->hStdError = error ? error.get() : nullptr;
 
     PROCESS_INFORMATION created{};
-    const BOOL ok = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+    const BOOL ok = CreateProcessW(program->c_str(), commandLine->data(), nullptr, nullptr, TRUE,
                                    CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
                                    environment.data(), nullptr, info, &created);
     const DWORD code = GetLastError();

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "base/unicode.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
@@ -25,8 +26,10 @@ void StandardOutput::write(std::string_view text) const {
     if (wide.size() > std::numeric_limits<DWORD>::max()) return;
     WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
   } else {
-    if (text.size() > std::numeric_limits<DWORD>::max()) return;
-    WriteFile(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    // A kept surrogate (base/unicode.h) goes out as U+FFFD, the character it shows as.
+    const std::string bytes = withSurrogatesReplaced(text);
+    if (bytes.size() > std::numeric_limits<DWORD>::max()) return;
+    WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
 }
 

@@ -8,7 +8,7 @@ namespace tovra::win32 {
 
 std::optional<std::wstring> systemPath(std::string_view path) {
   if (path.find('\0') != std::string_view::npos) return std::nullopt;
-  return toWide(systemPathForm(path));
+  return toWideExact(systemPathForm(path));
 }
 
 }  // namespace tovra::win32

@@ -12,6 +12,12 @@ std::wstring toWide(std::string_view utf8) {
   return std::wstring(utf16.begin(), utf16.end());
 }
 
+std::optional<std::wstring> toWideExact(std::string_view utf8) {
+  const std::optional<std::u16string> utf16 = toUtf16Exact(utf8);
+  if (!utf16) return std::nullopt;
+  return std::wstring(utf16->begin(), utf16->end());
+}
+
 std::string fromWide(std::wstring_view wide) {
   const std::u16string utf16(wide.begin(), wide.end());
   return toUtf8(utf16);
