@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/windows_path.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/path_walk.h"
 
 namespace {
 
@@ -61,16 +63,6 @@ std::size_t volumeLength(std::string_view path) {
   return afterMore(path, nameEnd, 2);
 }
 
-std::vector<std::string_view> elementsOf(std::string_view rest) {
-  std::vector<std::string_view> elements;
-  for (std::size_t pos = 0; pos <= rest.size();) {
-    const std::size_t end = elementEnd(rest, pos);
-    elements.push_back(rest.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return elements;
-}
-
 // Whether the text after the volume name is clean:
 // - "." (nothing left), "\" (a root alone), or elements joined by single backslashes, with
 //   one backslash in front when rooted and none at the end;
@@ -81,7 +73,7 @@ bool isCleanRest(std::string_view rest, bool hasVolume) {
   if (rest == "." || rest == "\\") return true;
   const bool rooted = !rest.empty() && rest[0] == '\\';
   if (rooted) rest.remove_prefix(1);
-  const std::vector<std::string_view> elements = elementsOf(rest);
+  const std::vector<std::string_view> elements = tovra::fuzz::elementsOf(rest, isSeparator);
   bool leadingParents = !rooted;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const std::string_view element = elements[i];
@@ -108,35 +100,12 @@ std::string withBackslashes(std::string_view text) {
   return out;
 }
 
-// What a path names, read without cleaning anything: its volume name, whether it is rooted,
-// how many levels it climbs above where it starts, and the elements it then goes down.
-// "." and empty elements name nothing; ".." goes up one element, or climbs when there is none
-// (in a relative path) or stays at the root.
-struct Named {
-  std::string volume;
-  bool rooted = false;
-  std::size_t climbs = 0;
-  std::vector<std::string_view> elements;
-  bool operator==(const Named&) const = default;
-};
-
-Named namedBy(std::string_view path) {
-  Named named;
+// What a path names: its volume name (slashes turned into backslashes) and where the rest
+// leads from there.
+std::pair<std::string, tovra::fuzz::Walk> namedBy(std::string_view path) {
   const std::size_t volume = volumeLength(path);
-  named.volume = withBackslashes(path.substr(0, volume));
-  const std::string_view rest = path.substr(volume);
-  named.rooted = !rest.empty() && isSeparator(rest[0]);
-  for (const std::string_view element : elementsOf(rest)) {
-    if (element.empty() || element == ".") continue;
-    if (element != "..") {
-      named.elements.push_back(element);
-    } else if (!named.elements.empty()) {
-      named.elements.pop_back();
-    } else if (!named.rooted) {
-      ++named.climbs;
-    }
-  }
-  return named;
+  return {withBackslashes(path.substr(0, volume)),
+          tovra::fuzz::walkOf(path.substr(volume), isSeparator)};
 }
 
 }  // namespace

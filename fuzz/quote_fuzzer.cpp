@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/unicode.h"
 #include "fuzz/fuzz_check.h"
 #include "launcher/config/quote.h"
 
@@ -81,24 +82,6 @@ std::optional<uint32_t> hexValue(std::string_view digits) {
   return value;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // Reads a quoted text back, refusing everything the quoting never writes:
 //   "..."            the text between double quotes, nothing after the closing one
 //   \" \\            a double quote, a backslash
@@ -151,7 +134,7 @@ std::optional<std::string> unquote(std::string_view quoted) {
     if (!inRange || (*value >= 0xD800 && *value <= 0xDFFF) || clearlyPrintable(*value)) {
       return std::nullopt;
     }
-    appendUtf8(out, static_cast<char32_t>(*value));
+    tovra::appendUtf8(out, static_cast<char32_t>(*value));
   }
   return out;
 }

@@ -9,21 +9,17 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/path_walk.h"
 #include "launcher/update/update_dir.h"
 
 namespace {
 
 using tovra::fuzz::require;
 
+bool isSlash(char c) { return c == '/'; }
+
 std::vector<std::string_view> elementsOf(std::string_view path) {
-  std::vector<std::string_view> elements;
-  for (std::size_t pos = 0; pos <= path.size();) {
-    std::size_t end = path.find('/', pos);
-    if (end == std::string_view::npos) end = path.size();
-    elements.push_back(path.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return elements;
+  return tovra::fuzz::elementsOf(path, isSlash);
 }
 
 // Whether `path` is clean with "/" as the only separator: "." or "/" alone, or elements
@@ -45,33 +41,6 @@ bool isSlashClean(std::string_view path) {
   return true;
 }
 
-// What a path names with "/" as the only separator, read without cleaning anything: whether
-// it is rooted, how many levels it climbs above where it starts, and the elements it then
-// goes down. "." and empty elements name nothing; ".." goes up one element, or climbs when
-// there is none (in a relative path) or stays at the root.
-struct Named {
-  bool rooted = false;
-  std::size_t climbs = 0;
-  std::vector<std::string_view> elements;
-  bool operator==(const Named&) const = default;
-};
-
-Named namedBy(std::string_view path) {
-  Named named;
-  named.rooted = !path.empty() && path[0] == '/';
-  for (const std::string_view element : elementsOf(path)) {
-    if (element.empty() || element == ".") continue;
-    if (element != "..") {
-      named.elements.push_back(element);
-    } else if (!named.elements.empty()) {
-      named.elements.pop_back();
-    } else if (!named.rooted) {
-      ++named.climbs;
-    }
-  }
-  return named;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -80,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   require(!updateDir.empty(), "never empty", baseDir, updateDir);
   const std::string joined = baseDir.empty() ? "update" : std::string(baseDir) + "/update";
-  require(namedBy(updateDir) == namedBy(joined),
+  require(tovra::fuzz::walkOf(updateDir, isSlash) == tovra::fuzz::walkOf(joined, isSlash),
           "names the directory \"update\" inside the base directory", baseDir, updateDir);
   const std::vector<std::string_view> elements = elementsOf(updateDir);
   require(elements.back() == "update", "the last element is \"update\"", baseDir, updateDir);
