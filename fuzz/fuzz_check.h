@@ -9,13 +9,16 @@
 
 namespace tovra::fuzz {
 
-/// `bytes` with printable ASCII as it is and every other byte as \xhh, for a report line.
+/// `bytes` for a report line: printable ASCII as it is, a backslash doubled, every other
+/// byte as \xhh.
 inline std::string shown(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7F) {
       out.push_back(c);
     } else {
       out += "\\x";
