@@ -101,13 +101,34 @@ void appendEncoded(std::string& out, std::string_view word) {
   }
 }
 
+// Word 0, the program name, is read by Windows without escapes: up to the next double quote
+// when it begins with one, else up to the first blank or tab. So it is written as it is,
+// between double quotes when it is empty or holds a blank or tab, and its backslashes are
+// never doubled: C:\Program Files\App\ becomes "C:\Program Files\App\". A name with a double
+// quote cannot be read back from any line (and no Windows file name holds one); it is
+// encoded like the other words.
+void appendProgramName(std::string& out, std::string_view word) {
+  if (word.find('"') != std::string_view::npos) {
+    appendEncoded(out, word);
+    return;
+  }
+  const bool needsQuotes = word.empty() || word.find_first_of(" \t") != std::string_view::npos;
+  if (needsQuotes) out.push_back('"');
+  out.append(word);
+  if (needsQuotes) out.push_back('"');
+}
+
 }  // namespace
 
 std::string buildCommandLine(const std::vector<std::string>& words) {
   std::string line;
   for (size_t i = 0; i < words.size(); ++i) {
     if (i > 0) line.push_back(' ');
-    appendEncoded(line, words[i]);
+    if (i == 0) {
+      appendProgramName(line, words[i]);
+    } else {
+      appendEncoded(line, words[i]);
+    }
   }
   return line;
 }

@@ -12,7 +12,8 @@ namespace tovra {
 std::vector<std::string> splitCommandLine(std::u16string_view line);
 
 /// Encodes `words` so that a program splitting its command line by the Windows convention
-/// (`CommandLineToArgvW`, and `splitCommandLine`) gets them back; one blank between words.
+/// (`CommandLineToArgvW`) gets them back; one blank between words. Word 0 is written as
+/// Windows reads a program name, with no escapes.
 std::string buildCommandLine(const std::vector<std::string>& words);
 
 }  // namespace tovra

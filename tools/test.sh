@@ -1,25 +1,14 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the native unit tests with sanitizers, the fuzz
-# target for a bounded time, and the Windows tests under Wine. Exits non-zero on any failure.
+# targets for a bounded time, and the Windows tests under Wine. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh native windows fuzz
 status=0
 ctest --preset native -j2 || status=1
 
-# The configuration decoder on arbitrary bytes, from the seed corpus, for a bounded time.
-# New inputs go to a scratch directory so the repository's corpus stays as reviewed.
-fuzz_work=$(mktemp -d)
-fuzz_log=build/fuzz/config_fuzzer.log
-if build/fuzz/bin/config_fuzzer -max_total_time=45 -timeout=10 -rss_limit_mb=2048 \
-     -artifact_prefix=build/fuzz/ "$fuzz_work" fuzz/corpus >"$fuzz_log" 2>&1; then
-  echo "config_fuzzer: $(grep -o 'Done [0-9]* runs' "$fuzz_log" || echo done), no failures"
-else
-  echo "config_fuzzer failed; the end of $fuzz_log:" >&2
-  tail -n 40 "$fuzz_log" >&2
-  status=1
-fi
-rm -rf "$fuzz_work"
+# Every fuzz target from its seed corpus, 40 seconds each, two at a time: about two minutes.
+tools/fuzz.sh 40 || status=1
 
 # A Windows test program that fails is run once more: Wine, not the code under test, has
 # been seen to fail a run now and then on a loaded machine. A test that fails twice fails.

@@ -69,15 +69,42 @@ TEST(BuildCommandLine, EncodesEachWordByTheWindowsConvention) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(buildCommandLine({c.word}), c.encoded);
+    EXPECT_EQ(buildCommandLine({"java", c.word}), "java " + c.encoded);
   }
   EXPECT_EQ(buildCommandLine({}), "");
   EXPECT_EQ(buildCommandLine({"java", "", "a b", ""}), "java \"\" \"a b\" \"\"");
 }
 
+// Windows reads the program name up to the next quote, or up to the first blank or tab, with
+// no escapes: doubling a trailing backslash would reach the program as two.
+TEST(BuildCommandLine, WritesWord0AsWindowsReadsAProgramName) {
+  struct Case {
+    std::string word;
+    std::string encoded;
+  };
+  const Case cases[] = {
+      {"", "\"\" x"},
+      {"java", "java x"},
+      {"C:\\App\\jre\\bin\\java.exe", "C:\\App\\jre\\bin\\java.exe x"},
+      {"C:\\Program Files\\App\\", "\"C:\\Program Files\\App\\\" x"},
+      {"C:\\a b\\\\", "\"C:\\a b\\\\\" x"},
+      {"a\tb\\", "\"a\tb\\\" x"},
+      {"\\\\server\\share\\", "\\\\server\\share\\ x"},
+      // No file name holds a double quote, and no line gives one back in word 0.
+      {"a\"b", "a\\\"b x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(buildCommandLine({c.word, "x"}), c.encoded);
+  }
+}
+
 TEST(BuildCommandLine, SplittingTheEncodedLineGivesTheWordsBack) {
-  const auto lists = testing::generatedWordLists(4000, 20260101);
-  for (const Words& words : lists) {
+  auto lists = testing::generatedWordLists(4000, 20260101);
+  for (Words& words : lists) {
+    // Behind a plain program name: the launcher's own split reads word 0 by the rules of
+    // the other words, which the program name is not written by.
+    words.insert(words.begin(), "java");
     const std::string line = buildCommandLine(words);
     ASSERT_EQ(splitCommandLine(toUtf16(line)), words) << line;
   }

@@ -77,6 +77,19 @@ TEST_F(ProcessRunTest, TheChildSplitsTheEncodedLineIntoTheWords) {
   }
 }
 
+// The program name knows no escapes: its backslashes arrive as written, also before the
+// closing quote of a name with a blank.
+TEST_F(ProcessRunTest, TheChildGetsWord0AsWritten) {
+  for (const char* name :
+       {"", "C:\\Program Files\\App\\", "C:\\a b\\\\", "a\tb\\", "\\\\server\\share\\"}) {
+    const Words words = {name, "-Dstandin.report=" + report, "x y\\"};
+    SCOPED_TRACE(buildCommandLine(words));
+    const StandInReport seen = run(words);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.argv, words);
+  }
+}
+
 TEST_F(ProcessRunTest, GivesNulAsInputAndTheBlockAsEnvironment) {
   const StandInReport seen = run({"java", "-Dstandin.report=" + report});
   ASSERT_TRUE(seen.found);
