@@ -64,8 +64,14 @@ def main():
         entries += struct.pack("<BBBBHHII", width, height, 16, 0, 1, 4, len(image), offset)
         offset += len(image)
         data += image
+    icon = directory + entries + data
+    try:
+        if open(output, "rb").read() == icon:
+            return  # unchanged: leave its time alone, so nothing is rebuilt for it
+    except OSError:
+        pass
     with open(output, "wb") as f:
-        f.write(directory + entries + data)
+        f.write(icon)
 
 
 if __name__ == "__main__":
