@@ -92,8 +92,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const KernelHandle process(pi.hProcess), thread(pi.hThread);
 
   for (;;) {
-    const KernelHandle file(CreateFileW(statusFile.c_str(), GENERIC_READ, 0, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    const KernelHandle file(CreateFileW(statusFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (file) {
       char text[16] = {};
       DWORD got = 0;
