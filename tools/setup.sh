@@ -85,7 +85,9 @@ for preset in "${presets[@]}"; do
     quiet cmake --preset "$preset"
   fi
   # A dry run tells whether there is anything to build; only then is there progress to show.
-  if ninja -C "build/$preset" -n 2>/dev/null | grep -v '^ninja: ' | grep -q .; then
+  # (Read all of it: a reader that stops early would fail the pipe under pipefail.)
+  pending=$(ninja -C "build/$preset" -n 2>/dev/null | grep -v '^ninja: ' || true)
+  if [ -n "$pending" ]; then
     step "building build/$preset"
     cmake --build --preset "$preset"
   fi
