@@ -1,23 +1,43 @@
+# SPDX-License-Identifier: Apache-2.0
 # The launcher executable and its console twin: the same code, the same resources, only the
-# PE subsystem differs.
-set(TOVRA_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},${PROJECT_VERSION_TWEAK}")
+# PE subsystem differs. Names, version and icon come from cmake/branding.cmake.
 
+if(TOVRA_ICON_IS_DEFAULT)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(
+    OUTPUT ${TOVRA_ICON_FILE}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/make-icon.py
+            ${CMAKE_SOURCE_DIR}/launcher/resources/icon.txt ${TOVRA_ICON_FILE}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/make-icon.py ${CMAKE_SOURCE_DIR}/launcher/resources/icon.txt
+    COMMENT "Drawing the default icon"
+    VERBATIM)
+endif()
+
+# The targets keep their names whatever the branding, so the tests can name them; the files
+# they make carry the branded name.
 foreach(variant IN ITEMS gui console)
   if(variant STREQUAL "gui")
-    set(TOVRA_EXE_NAME tovra-launcher)
+    set(_target tovra-launcher)
+    set(TOVRA_EXE_NAME ${TOVRA_EXECUTABLE_NAME})
     set(_subsystem -mwindows)
   else()
-    set(TOVRA_EXE_NAME tovra-launcher-console)
+    set(_target tovra-launcher-console)
+    set(TOVRA_EXE_NAME ${TOVRA_EXECUTABLE_NAME}-console)
     set(_subsystem -mconsole)
   endif()
-  set(_generated ${CMAKE_CURRENT_BINARY_DIR}/${TOVRA_EXE_NAME})
+  set(_generated ${CMAKE_CURRENT_BINARY_DIR}/${_target})
   configure_file(${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in
                  ${_generated}.manifest @ONLY)
-  set(TOVRA_MANIFEST_PATH ${_generated}.manifest)
+  set(TOVRA_MANIFEST_FILE ${_generated}.manifest)
   configure_file(${CMAKE_SOURCE_DIR}/launcher/resources/launcher.rc.in ${_generated}.rc @ONLY)
+  # windres reports no dependencies: name the files the script pulls in.
+  set_source_files_properties(${_generated}.rc PROPERTIES
+    OBJECT_DEPENDS "${TOVRA_MANIFEST_FILE};${TOVRA_ICON_FILE}")
 
-  add_executable(${TOVRA_EXE_NAME} ${CMAKE_SOURCE_DIR}/launcher/main.cpp ${_generated}.rc)
-  target_compile_options(${TOVRA_EXE_NAME} PRIVATE ${TOVRA_WARNINGS})
-  target_link_options(${TOVRA_EXE_NAME} PRIVATE ${_subsystem})
-  target_link_libraries(${TOVRA_EXE_NAME} PRIVATE tovra_app)
+  add_executable(${_target} ${CMAKE_SOURCE_DIR}/launcher/main.cpp ${_generated}.rc
+                 ${TOVRA_ICON_FILE})
+  set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME})
+  target_compile_options(${_target} PRIVATE ${TOVRA_WARNINGS})
+  target_link_options(${_target} PRIVATE ${_subsystem})
+  target_link_libraries(${_target} PRIVATE tovra_app)
 endforeach()

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # libyaml 0.2.5 built from Debian's source package, the same code for both builds.
 set(_yaml_src ${TOVRA_LIBYAML_SOURCE_DIR}/src)
 if(NOT EXISTS ${_yaml_src}/parser.c)

@@ -1,56 +1,71 @@
 #!/usr/bin/env bash
-# Prepares this machine and the build trees: Debian packages, the libyaml source, both builds.
-# Idempotent: a second run installs and fetches nothing and only rebuilds what changed.
+# SPDX-License-Identifier: Apache-2.0
+# Prepares this machine and the build trees: Debian packages, the libyaml source, the builds.
+# Each step that has work to do says so on a line of its own, and a build shows its own
+# progress; a second run with nothing to do prints nothing.
 #   tools/setup.sh [native|windows|fuzz]...   (default: native windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest dpkg-dev
-          g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-          wine wine64 openjdk-17-jdk-headless)
+packages=(cmake ninja-build g++ clang clang-tidy clang-format libclang-rt-14-dev googletest
+          dpkg-dev python3 g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+          binutils-mingw-w64-x86-64 wine wine64 openjdk-17-jdk-headless osslsigncode openssl)
 libyaml_version=0.2.5
 test_user=tovra-test
 
+step() { echo "setup: $*"; }
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+# Runs a command quietly; shows everything it said when it fails.
+quiet() {
+  local log
+  if ! log=$("$@" 2>&1); then
+    printf '%s\n' "$log" >&2
+    return 1
+  fi
+}
 apt_updated=
-apt_update() { [ -n "$apt_updated" ] || { as_root apt-get update -qq; apt_updated=1; }; }
+apt_update() {
+  [ -z "$apt_updated" ] || return 0
+  step "updating the package lists"
+  quiet as_root apt-get update -qq
+  apt_updated=1
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
   apt_update
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" </dev/null >/dev/null
+  step "installing ${missing[*]} (a few minutes on a new machine)"
+  quiet as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" </dev/null
 fi
 
 # Wine ignores the read-only attribute for root, so those tests run as an ordinary user.
 if [ "$(id -u)" = 0 ] && ! id "$test_user" >/dev/null 2>&1; then
+  step "adding the user $test_user for the tests that need an ordinary user"
   useradd --system --no-create-home --shell /usr/sbin/nologin "$test_user"
 fi
 
-# libyaml from Debian's source package: the same parser for both builds.
+# libyaml from Debian's source package: the same parser for both builds. A machine without a
+# deb-src entry gets one derived from its own deb entries (tools/debian-sources.py).
 if [ ! -f third_party/libyaml/src/parser.c ]; then
+  step "fetching the libyaml $libyaml_version source from Debian's source package"
   if ! apt-get source --print-uris libyaml >/dev/null 2>&1; then
-    . /etc/os-release
     list=/etc/apt/sources.list.d/tovra-deb-src.sources
-    echo "setup: adding $list for Debian's source packages"
-    as_root tee "$list" >/dev/null <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: ${VERSION_CODENAME}
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+    entries=$(python3 tools/debian-sources.py)
+    if [ -n "$entries" ]; then
+      step "adding $list, derived from this machine's deb entries"
+      printf '%s\n' "$entries" | as_root tee "$list" >/dev/null
+    fi
     apt_updated=
     apt_update
   fi
   work=$(mktemp -d)
   # apt fetches as its own sandbox user when that user may write here.
   if [ "$(id -u)" = 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$work"; fi
-  (cd "$work" && apt-get source -qq libyaml >/dev/null)
+  (cd "$work" && quiet apt-get source -qq libyaml)
   src=$(find "$work" -maxdepth 1 -type d -name "libyaml-${libyaml_version}" | head -n 1)
   if [ -z "$src" ]; then
     echo "setup: Debian's libyaml source is not version ${libyaml_version}" >&2
@@ -65,11 +80,15 @@ fi
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(native windows)
 for preset in "${presets[@]}"; do
-  [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
-  # Quiet when there is nothing to do; everything the build says when it fails.
-  if ! log=$(cmake --build --preset "$preset" -- --quiet 2>&1); then
-    printf '%s\n' "$log" >&2
-    exit 1
+  if [ ! -f "build/$preset/build.ninja" ]; then
+    step "configuring build/$preset"
+    quiet cmake --preset "$preset"
   fi
-  grep -v '^ninja: no work to do\.$' <<<"$log" || true
+  # A dry run tells whether there is anything to build; only then is there progress to show.
+  # (Read all of it: a reader that stops early would fail the pipe under pipefail.)
+  pending=$(ninja -C "build/$preset" -n 2>/dev/null | grep -v '^ninja: ' || true)
+  if [ -n "$pending" ]; then
+    step "building build/$preset"
+    cmake --build --preset "$preset"
+  fi
 done

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Runs a Windows program under Wine in a prefix of the build tree, quietly.
 #   wine-exec.sh [--as USER] PREFIX PROGRAM [ARG...]
 # --as runs it as USER when we are root: Wine run as root ignores the read-only attribute

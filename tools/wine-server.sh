@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Starts or stops the one wineserver a test run keeps warm, making the prefix on first use.
 #   wine-server.sh start|stop PREFIX [USER]
 set -e

@@ -1,26 +1,54 @@
 #!/usr/bin/env bash
-# Checks the shipped executables as a Windows loader sees them: subsystem, imports, security
-# flags, and the embedded manifest and version resource.
-#   check_executables.sh OBJDUMP GUI_EXE CONSOLE_EXE
+# SPDX-License-Identifier: Apache-2.0
+# Checks the shipped executables as a Windows loader and Explorer see them: subsystem, the
+# Windows version in the header, imports, security flags, and the embedded manifest,
+# version resource and icon against the branding they were built with.
+#   check_executables.sh OBJDUMP ICO VERSION PRODUCT COMPANY COPYRIGHT DESCRIPTION GUI CONSOLE
+# The base name of each file is the name the resources must carry.
 set -uo pipefail
-objdump=$1 gui=$2 console=$3
+objdump=$1 ico=$2 version=$3 product=$4 company=$5 copyright=$6 description=$7 gui=$8 console=$9
+here=$(dirname "$0")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# 2.4.1 is 2.4.1.0 in the binary fields and the manifest.
+quad=$version
+while [ "$(tr -cd . <<<"$quad" | wc -c)" -lt 3 ]; do quad=$quad.0; done
+
 check() {
-  local exe=$1 subsystem=$2 headers
+  local exe=$1 subsystem=$2 headers name resources
+  name=$(basename "$exe" .exe)
+  [ -f "$exe" ] || { fail "$exe does not exist"; return; }
   headers=$("$objdump" -p "$exe") || { fail "$exe: objdump failed"; return; }
   grep -Eq "^Subsystem[[:space:]]+0000000$subsystem" <<<"$headers" ||
     fail "$exe: subsystem is not $subsystem"
 
+  # Windows Vista (6.0): the loader refuses the program on anything older.
+  local field
+  for field in 'MajorOSystemVersion 6' 'MinorOSystemVersion 0' 'MajorSubsystemVersion 6' \
+               'MinorSubsystemVersion 0'; do
+    grep -Eq "^${field% *}[[:space:]]+${field#* }$" <<<"$headers" ||
+      fail "$exe: $(grep -E "^${field% *}" <<<"$headers" | tr -s '\t ' ' '), expected $field"
+  done
+  # No link time: two builds of the same sources give the same bytes.
+  grep -Eq '^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$' <<<"$headers" ||
+    fail "$exe: the header carries a link time: $(grep '^Time/Date' <<<"$headers")"
+
   # Only the system's own DLLs: a static build names no libstdc++, libgcc or winpthread DLL.
-  local dll
+  # And only kernel32 functions that Windows Vista has, or the header's 6.0 would be untrue.
+  local dll function
   while read -r dll; do
     case "${dll,,}" in
       kernel32.dll | msvcrt.dll) ;;
       *) fail "$exe imports $dll" ;;
     esac
   done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+  while read -r function; do
+    grep -qxF "$function" <(grep -v '^#' "$here/vista_kernel32.txt") ||
+      fail "$exe imports $function, which is not in tests/build/vista_kernel32.txt: add it" \
+           "there once you have checked that Windows Vista's kernel32.dll has it"
+  done < <(awk '/DLL Name:/ { dll = tolower($3); next } /^$/ { dll = "" }
+                dll == "kernel32.dll" && NF == 3 && $2 ~ /^[0-9]+$/ { print $3 }' <<<"$headers")
 
   # DYNAMIC_BASE 0x40, HIGH_ENTROPY_VA 0x20, NX_COMPAT 0x100.
   local flags
@@ -29,21 +57,28 @@ check() {
     (( (16#$flags & bit) == bit )) || fail "$exe: DllCharacteristics $flags lacks $bit"
   done
 
-  # Resource types 16 (version) and 24 (manifest).
-  grep -q 'Entry: ID: 0x000010' <<<"$headers" || fail "$exe: no version resource"
-  grep -q 'Entry: ID: 0x000018' <<<"$headers" || fail "$exe: no manifest"
   for needle in 'level="asInvoker"' 'uiAccess="false"' '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a' \
                 '<longPathAware' ; do
     grep -aq -- "$needle" "$exe" || fail "$exe: manifest lacks $needle"
   done
-  # The version strings are UTF-16 in the resource.
-  local strings
-  strings=$(strings -el "$exe")
-  for key in FileVersion ProductVersion ProductName FileDescription CompanyName LegalCopyright \
-             InternalName OriginalFilename; do
-    grep -qx "$key" <<<"$strings" || fail "$exe: no $key"
-  done
-  grep -q '\.symtab\|^SYMBOL TABLE' <(${objdump} -h "$exe") && fail "$exe: not stripped"
+
+  # The version resource, the manifest's identity and the icon, exactly.
+  resources=$(python3 "$here/pe_resources.py" "$exe") || { fail "$exe: resources unreadable"; return; }
+  local expected line
+  expected=$(printf '%s\n' \
+    "version.file=$quad" "version.product=$quad" \
+    "version.CompanyName=$company" "version.FileDescription=$description" \
+    "version.FileVersion=$version" "version.InternalName=$name" \
+    "version.LegalCopyright=$copyright" "version.OriginalFilename=$name.exe" \
+    "version.ProductName=$product" "version.ProductVersion=$version" \
+    "manifest.name=$name" "manifest.version=$quad" "manifest.description=$description"
+    python3 "$here/pe_resources.py" --ico "$ico")
+  while IFS= read -r line; do
+    grep -qxF -- "$line" <<<"$resources" ||
+      fail "$exe: no '$line' among: $(grep -F "${line%%=*}=" <<<"$resources" || echo nothing)"
+  done <<<"$expected"
+
+  grep -q '\.symtab\|^SYMBOL TABLE' <("$objdump" -h "$exe") && fail "$exe: not stripped"
   echo "$exe: $(stat -c %s "$exe") bytes"
 }
 
