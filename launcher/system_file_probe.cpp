@@ -7,8 +7,8 @@
 namespace tovra {
 
 bool SystemFileProbe::isFile(const std::string& path) const {
-  const win32::StatusQuery query = win32::statusOf(path);
-  return query.status.has_value() && !query.status->isDirectory;
+  const std::optional<win32::FileStatus> status = win32::statusOnly(path);
+  return status.has_value() && !status->isDirectory;
 }
 
 bool SystemFileProbe::sameFile(const std::string& first, const std::string& second) const {

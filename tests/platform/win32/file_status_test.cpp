@@ -57,11 +57,43 @@ TEST(StatusOf, ReportsMissingItemsWithTheOpenStepAndTheSystemsMessage) {
   }
 }
 
-TEST(StatusOf, RefusesAZeroCharacterWithoutAskingTheSystem) {
-  const std::string path("C:\\a\0b", 6);
-  const StatusQuery query = statusOf(path);
-  EXPECT_FALSE(query.status);
-  EXPECT_EQ(query.error.text(), "CreateFile " + path + ": invalid argument");
+TEST(StatusOf, RefusesAPathItCannotHandOverExactly) {
+  // A replacement character would name another file, and this one exists.
+  TempDir dir;
+  ASSERT_TRUE(testing::writeFile(dir / "a\xEF\xBF\xBD", "x"));
+  for (const std::string& path :
+       {std::string("C:\\a\0b", 6), dir / "a\xFF", dir / "a\xED\xA0\x80"}) {
+    SCOPED_TRACE(path);
+    const StatusQuery query = statusOf(path);
+    EXPECT_FALSE(query.status);
+    EXPECT_EQ(query.error.text(), "CreateFile " + path + ": invalid argument");
+    EXPECT_FALSE(statusOnly(path));
+  }
+}
+
+TEST(StatusOnly, AnswersAsTheStatusQueryDoes) {
+  TempDir dir;
+  ASSERT_TRUE(testing::writeFile(dir / "file.txt", "x"));
+  ASSERT_TRUE(testing::writeFile(dir / "locked.txt", "x"));
+  ASSERT_TRUE(testing::setReadOnly(dir / "locked.txt", true));
+  ASSERT_TRUE(testing::makeDirectory(dir / "sub"));
+  for (const std::string& path :
+       {dir / "file.txt", dir / "locked.txt", dir / "sub", dir / "missing.txt",
+        dir / "missing\\child.txt", dir / "file.txt\\child.txt", std::string("NUL"),
+        dir / "nul.txt", dir / "missing\\NUL"}) {
+    SCOPED_TRACE(path);
+    const StatusQuery query = statusOf(path);
+    const std::optional<FileStatus> status = statusOnly(path);
+    ASSERT_EQ(status.has_value(), query.status.has_value()) << query.error.text();
+    if (status) {
+      EXPECT_EQ(status->isDirectory, query.status->isDirectory);
+      EXPECT_EQ(status->permissions, query.status->permissions);
+    }
+  }
+  // A device name is a device in every directory, as the open finds it.
+  const std::optional<FileStatus> device = statusOnly(dir / "nul.txt");
+  ASSERT_TRUE(device);
+  EXPECT_FALSE(device->isDirectory);
 }
 
 TEST(StatusOf, ReachesItemsBeyondTheShortPathLimit) {
