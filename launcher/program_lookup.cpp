@@ -96,6 +96,10 @@ std::string joinToPiece(std::string_view piece, std::string_view name) {
 
 }  // namespace
 
+bool isBareName(std::string_view name) {
+  return name.find_first_of(":\\/") == std::string_view::npos;
+}
+
 bool isAbsolutePath(std::string_view path) {
   if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && isSeparator(path[2])) {
     return true;
@@ -119,7 +123,7 @@ Result<std::string> locateProgram(std::string_view name, const LookupEnvironment
   const std::vector<std::string> extensions = extensionList(env.pathExt);
   const std::string nameText(name);
 
-  if (name.find_first_of(":\\/") != std::string_view::npos) {
+  if (!isBareName(name)) {
     if (std::optional<std::string> match = probe(nameText, extensions, files)) return *match;
     return Error::failure(notFoundText(name));
   }

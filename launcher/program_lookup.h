@@ -34,6 +34,9 @@ struct LookupEnvironment {
 Result<std::string> locateProgram(std::string_view name, const LookupEnvironment& env,
                                   const FileProbe& files);
 
+/// True for a name that holds none of ":", "\" and "/": one that is searched for, not a path.
+bool isBareName(std::string_view name);
+
 /// True for a path with a drive and a root ("C:\x", "C:/x") or a network path ("\\host\x").
 bool isAbsolutePath(std::string_view path);
 
