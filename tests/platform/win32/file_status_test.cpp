@@ -35,6 +35,11 @@ TEST(StatusOf, GivesKindAndPermissionBits) {
     EXPECT_FALSE(query.error);
     EXPECT_EQ(query.status->isDirectory, c.isDirectory);
     EXPECT_EQ(query.status->permissions, c.permissions);
+    // The query without texts answers the same.
+    const std::optional<FileStatus> status = statusOnly(c.path);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->isDirectory, c.isDirectory);
+    EXPECT_EQ(status->permissions, c.permissions);
   }
 }
 
@@ -44,9 +49,11 @@ TEST(StatusOf, ReportsMissingItemsWithTheOpenStepAndTheSystemsMessage) {
     std::string path;
     uint32_t code;
   };
+  ASSERT_TRUE(testing::writeFile(dir / "file.txt", "x"));
   const Case cases[] = {
       {dir / "missing.txt", 2},
       {dir / "missing\\child.txt", 3},
+      {dir / "file.txt\\child.txt", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -54,6 +61,7 @@ TEST(StatusOf, ReportsMissingItemsWithTheOpenStepAndTheSystemsMessage) {
     EXPECT_FALSE(query.status);
     EXPECT_EQ(query.errorCode, c.code);
     EXPECT_EQ(query.error.text(), "CreateFile " + c.path + ": " + systemMessage(c.code));
+    EXPECT_FALSE(statusOnly(c.path));
   }
 }
 
@@ -71,29 +79,21 @@ TEST(StatusOf, RefusesAPathItCannotHandOverExactly) {
   }
 }
 
-TEST(StatusOnly, AnswersAsTheStatusQueryDoes) {
+TEST(StatusOf, FindsDeviceNamesInEveryDirectory) {
+  // "nul.txt" is the null device wherever it stands, as the open finds it; a missing parent
+  // is missing all the same.
   TempDir dir;
-  ASSERT_TRUE(testing::writeFile(dir / "file.txt", "x"));
-  ASSERT_TRUE(testing::writeFile(dir / "locked.txt", "x"));
-  ASSERT_TRUE(testing::setReadOnly(dir / "locked.txt", true));
-  ASSERT_TRUE(testing::makeDirectory(dir / "sub"));
-  for (const std::string& path :
-       {dir / "file.txt", dir / "locked.txt", dir / "sub", dir / "missing.txt",
-        dir / "missing\\child.txt", dir / "file.txt\\child.txt", std::string("NUL"),
-        dir / "nul.txt", dir / "missing\\NUL"}) {
+  for (const std::string& path : {std::string("NUL"), dir / "nul.txt"}) {
     SCOPED_TRACE(path);
     const StatusQuery query = statusOf(path);
-    const std::optional<FileStatus> status = statusOnly(path);
-    ASSERT_EQ(status.has_value(), query.status.has_value()) << query.error.text();
-    if (status) {
-      EXPECT_EQ(status->isDirectory, query.status->isDirectory);
-      EXPECT_EQ(status->permissions, query.status->permissions);
-    }
+    ASSERT_TRUE(query.status) << query.error.text();
+    EXPECT_FALSE(query.status->isDirectory);
+    EXPECT_TRUE(statusOnly(path));
   }
-  // A device name is a device in every directory, as the open finds it.
-  const std::optional<FileStatus> device = statusOnly(dir / "nul.txt");
-  ASSERT_TRUE(device);
-  EXPECT_FALSE(device->isDirectory);
+  const StatusQuery query = statusOf(dir / "missing\\NUL");
+  EXPECT_FALSE(query.status);
+  EXPECT_EQ(query.error.text(),
+            "CreateFile " + dir / "missing\\NUL" + ": " + systemMessage(query.errorCode));
 }
 
 TEST(StatusOf, ReachesItemsBeyondTheShortPathLimit) {

@@ -12,10 +12,12 @@ namespace {
 
 using testing::TempDir;
 
-// Bytes that differ from one position to the next, zero bytes among them.
-std::string patterned(size_t size) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+// Lines that each give their own offset, so a piece read twice or out of place shows; with
+// a zero byte in each.
+std::string numberedLines(size_t size) {
+  std::string bytes;
+  while (bytes.size() < size) bytes += std::to_string(bytes.size()) + std::string(1, '\0') + "\n";
+  bytes.resize(size);
   return bytes;
 }
 
@@ -25,7 +27,7 @@ TEST(ReadWholeFile, GivesEveryByteWhateverTheSize) {
                             size_t{16 * 1024 + 1}, size_t{(3 << 20) + 5}}) {
     SCOPED_TRACE(size);
     const std::string path = dir / ("file-" + std::to_string(size));
-    const std::string bytes = patterned(size);
+    const std::string bytes = numberedLines(size);
     ASSERT_TRUE(testing::writeFile(path, bytes));
     const Result<std::string> read = readWholeFile(path);
     ASSERT_TRUE(read.ok()) << read.error().text();
