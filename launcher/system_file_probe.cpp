@@ -6,9 +6,11 @@
 
 namespace tovra {
 
-bool SystemFileProbe::isFile(const std::string& path) const {
-  const std::optional<win32::FileStatus> status = win32::statusOnly(path);
-  return status.has_value() && !status->isDirectory;
+ProbeResult SystemFileProbe::probe(const std::string& path) const {
+  const win32::StatusAnswer answer = win32::statusOnly(path);
+  if (answer.status)
+    return answer.status->isDirectory ? ProbeResult::kNotAFile : ProbeResult::kFile;
+  return answer.directoryMissing ? ProbeResult::kNoSuchDirectory : ProbeResult::kNotAFile;
 }
 
 bool SystemFileProbe::sameFile(const std::string& first, const std::string& second) const {

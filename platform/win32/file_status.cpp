@@ -140,6 +140,9 @@ StatusQuery statusOf(std::string_view path) {
   return query;
 }
 
-std::optional<FileStatus> statusOnly(std::string_view path) { return queryStatus(path).status; }
+StatusAnswer statusOnly(std::string_view path) {
+  const Outcome outcome = queryStatus(path);
+  return StatusAnswer{outcome.status, !outcome.status && outcome.code == ERROR_PATH_NOT_FOUND};
+}
 
 }  // namespace tovra::win32

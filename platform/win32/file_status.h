@@ -36,8 +36,14 @@ struct StatusQuery {
 /// path that is not valid UTF-8 or holds a zero character fails with "invalid argument".
 StatusQuery statusOf(std::string_view path);
 
-/// The same query for a caller that only asks whether the item is there: no text is made of
-/// a failure, so a missing path costs one system call.
-std::optional<FileStatus> statusOnly(std::string_view path);
+/// What the query gives a caller that only asks whether the item is there.
+struct StatusAnswer {
+  std::optional<FileStatus> status;
+  /// Missing because the directory it would be in is missing (Windows error 3).
+  bool directoryMissing = false;
+};
+
+/// The same query without the text of a failure, so a missing path costs one system call.
+StatusAnswer statusOnly(std::string_view path);
 
 }  // namespace tovra::win32

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/system_message.h"
+#include "platform/win32/windows_api.h"
 #include "tests/support/temp_tree.h"
 
 namespace tovra::win32 {
@@ -36,10 +37,10 @@ TEST(StatusOf, GivesKindAndPermissionBits) {
     EXPECT_EQ(query.status->isDirectory, c.isDirectory);
     EXPECT_EQ(query.status->permissions, c.permissions);
     // The query without texts answers the same.
-    const std::optional<FileStatus> status = statusOnly(c.path);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(status->isDirectory, c.isDirectory);
-    EXPECT_EQ(status->permissions, c.permissions);
+    const StatusAnswer answer = statusOnly(c.path);
+    ASSERT_TRUE(answer.status);
+    EXPECT_EQ(answer.status->isDirectory, c.isDirectory);
+    EXPECT_EQ(answer.status->permissions, c.permissions);
   }
 }
 
@@ -61,7 +62,9 @@ TEST(StatusOf, ReportsMissingItemsWithTheOpenStepAndTheSystemsMessage) {
     EXPECT_FALSE(query.status);
     EXPECT_EQ(query.errorCode, c.code);
     EXPECT_EQ(query.error.text(), "CreateFile " + c.path + ": " + systemMessage(c.code));
-    EXPECT_FALSE(statusOnly(c.path));
+    const StatusAnswer answer = statusOnly(c.path);
+    EXPECT_FALSE(answer.status);
+    EXPECT_EQ(answer.directoryMissing, c.code == ERROR_PATH_NOT_FOUND);
   }
 }
 
@@ -75,7 +78,7 @@ TEST(StatusOf, RefusesAPathItCannotHandOverExactly) {
     const StatusQuery query = statusOf(path);
     EXPECT_FALSE(query.status);
     EXPECT_EQ(query.error.text(), "CreateFile " + path + ": invalid argument");
-    EXPECT_FALSE(statusOnly(path));
+    EXPECT_FALSE(statusOnly(path).status);
   }
 }
 
@@ -88,7 +91,7 @@ TEST(StatusOf, FindsDeviceNamesInEveryDirectory) {
     const StatusQuery query = statusOf(path);
     ASSERT_TRUE(query.status) << query.error.text();
     EXPECT_FALSE(query.status->isDirectory);
-    EXPECT_TRUE(statusOnly(path));
+    EXPECT_TRUE(statusOnly(path).status);
   }
   const StatusQuery query = statusOf(dir / "missing\\NUL");
   EXPECT_FALSE(query.status);
