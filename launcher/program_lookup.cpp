@@ -135,14 +135,16 @@ Result<std::string> locateProgram(std::string_view name, const LookupEnvironment
   const std::string nameText(name);
 
   if (!isBareName(name)) {
-    if (std::optional<std::string> match = probeCandidate(nameText, extensions, files))
+    if (std::optional<std::string> match = probeCandidate(nameText, extensions, files)) {
       return *match;
+    }
     return Error::failure(notFoundText(name));
   }
 
   std::optional<std::string> inCurrentDirectory;
-  if (!env.noDefaultCurrentDirectory)
+  if (!env.noDefaultCurrentDirectory) {
     inCurrentDirectory = probeCandidate(nameText, extensions, files);
+  }
 
   for (const std::string& piece : searchPieces(env.path)) {
     const std::optional<std::string> match =

@@ -8,8 +8,9 @@ namespace tovra {
 
 ProbeResult SystemFileProbe::probe(const std::string& path) const {
   const win32::StatusAnswer answer = win32::statusOnly(path);
-  if (answer.status)
+  if (answer.status) {
     return answer.status->isDirectory ? ProbeResult::kNotAFile : ProbeResult::kFile;
+  }
   return answer.directoryMissing ? ProbeResult::kNoSuchDirectory : ProbeResult::kNotAFile;
 }
 
