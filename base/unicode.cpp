@@ -80,6 +80,16 @@ std::optional<std::u16string> toUtf16Exact(std::string_view utf8) {
   return out;
 }
 
+size_t utf16Length(std::string_view utf8) {
+  size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<uint8_t>(c);
+    // Every sequence gives one unit at its first byte; a four-byte one (0xF0 and up) two.
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
 std::string withSurrogatesReplaced(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -19,6 +19,9 @@ std::u16string toUtf16(std::string_view utf8);
 /// surrogate included), since any replacement would name another text.
 std::optional<std::u16string> toUtf16Exact(std::string_view utf8);
 
+/// The number of UTF-16 units that valid UTF-8 `utf8` converts to.
+size_t utf16Length(std::string_view utf8);
+
 /// Converts UTF-16 to UTF-8; an unpaired surrogate is kept in its three-byte form.
 std::string toUtf8(std::u16string_view utf16);
 

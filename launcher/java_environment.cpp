@@ -29,17 +29,26 @@ std::u16string_view environmentName(std::u16string_view entry) {
 std::vector<std::u16string> composeEnvironment(const std::vector<std::u16string>& entries,
                                                const std::optional<std::u16string>& systemRoot,
                                                EnvironmentNamesEqual namesEqual) {
+  std::vector<std::u16string_view> names;
+  names.reserve(entries.size());
+  for (const std::u16string& entry : entries) names.push_back(environmentName(entry));
+  // The comparison is ordinal, so names of different lengths are never one variable, and
+  // most pairs are told apart without asking it.
+  const auto same = [&](std::u16string_view first, std::u16string_view second) {
+    return first.size() == second.size() && namesEqual(first, second);
+  };
+
   std::vector<std::u16string> composed;
+  composed.reserve(entries.size() + 1);
   bool hasSystemRoot = false;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].empty()) continue;
-    const std::u16string_view name = environmentName(entries[i]);
     bool overridden = false;
     for (size_t later = i + 1; later < entries.size() && !overridden; ++later) {
-      overridden = !entries[later].empty() && namesEqual(name, environmentName(entries[later]));
+      overridden = !entries[later].empty() && same(names[i], names[later]);
     }
     if (overridden) continue;
-    hasSystemRoot = hasSystemRoot || namesEqual(name, u"SYSTEMROOT");
+    hasSystemRoot = hasSystemRoot || same(names[i], u"SYSTEMROOT");
     composed.push_back(entries[i]);
   }
   if (!hasSystemRoot) composed.push_back(u"SYSTEMROOT=" + systemRoot.value_or(u""));

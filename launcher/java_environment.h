@@ -10,6 +10,7 @@ namespace tovra {
 
 /// Whether two environment names are the same variable. Windows compares them without
 /// regard to case by its own case table, so the launcher passes the system's comparison in.
+/// It is ordinal (unit by unit), so names of different lengths never match.
 using EnvironmentNamesEqual = bool (*)(std::u16string_view, std::u16string_view);
 
 /// Case-insensitive for ASCII letters only; for callers without the system's table.

@@ -7,8 +7,10 @@
 #include "launcher/launch_errors.h"
 #include "launcher/launch_plan.h"
 #include "launcher/system_file_probe.h"
+#include "platform/win32/ansi_code_page.h"
 #include "platform/win32/environment.h"
 #include "platform/win32/process_run.h"
+#include "platform/win32/system_message.h"
 
 namespace tovra {
 namespace {
@@ -19,18 +21,23 @@ std::optional<std::string> utf8Variable(std::u16string_view name) {
   return toUtf8(*value);
 }
 
-LookupEnvironment lookupEnvironment() {
+LookupEnvironment lookupEnvironment(std::string_view javaPath) {
   LookupEnvironment env;
   env.pathExt = utf8Variable(u"PATHEXT");
-  env.path = utf8Variable(u"PATH");
-  env.noDefaultCurrentDirectory =
-      win32::environmentVariable(u"NoDefaultCurrentDirectoryInExePath").has_value();
+  // A path is probed where it points: the search variables matter to bare names alone.
+  if (isBareName(javaPath)) {
+    env.path = utf8Variable(u"PATH");
+    env.noDefaultCurrentDirectory =
+        win32::environmentVariable(u"NoDefaultCurrentDirectoryInExePath").has_value();
+  }
   return env;
 }
 
 Result<uint32_t> startJava(const std::string& javaPath, const std::vector<std::string>& params) {
   const SystemFileProbe files;
-  Result<LaunchPlan> plan = planJavaLaunch(javaPath, params, lookupEnvironment(), files);
+  const SystemTexts system{win32::ansiForm, win32::systemMessage};
+  Result<LaunchPlan> plan =
+      planJavaLaunch(javaPath, params, lookupEnvironment(javaPath), files, system);
   if (!plan.ok()) return plan.error();
 
   const std::optional<std::u16string> block = environmentBlock(

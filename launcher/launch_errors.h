@@ -32,9 +32,22 @@ inline std::string onlyInCurrentDirectoryText(std::string_view javaPath) {
   return std::string(javaPath) + ": found only in the current directory, which is not searched";
 }
 
+/// A batch file was found and the configured text does not name it unambiguously for cmd.exe,
+/// which reads word 0 again and searches for it itself.
+inline std::string unsafeBatchNameText(std::string_view javaPath) {
+  return std::string(javaPath) + ": batch file cannot be named safely to cmd.exe";
+}
+
 /// A batch file was found and an argument holds a character that cmd.exe would act on.
 inline std::string unsafeBatchArgumentsText(std::string_view javaPath) {
   return std::string(javaPath) + ": arguments cannot be passed safely to a batch file";
+}
+
+/// A word holds a character that the ANSI code page turns into a double quote, a backslash,
+/// a blank or a tab, so a program reading the ANSI command line would split it differently.
+inline std::string ansiArgumentText(std::string_view javaPath) {
+  return std::string(javaPath) +
+         ": an argument cannot be passed exactly to a program that reads the ANSI command line";
 }
 
 }  // namespace tovra

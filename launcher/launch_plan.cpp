@@ -1,6 +1,7 @@
 // What the Java launch starts, decided before the system is asked to start anything.
 #include "launcher/launch_plan.h"
 
+#include "base/unicode.h"
 #include "launcher/command_line.h"
 #include "launcher/launch_errors.h"
 
@@ -23,6 +24,26 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 // own rules, which the Windows quoting of the words cannot undo.
 constexpr std::string_view kBatchUnsafe = "&|<>^%!()\"\r\n";
 
+// cmd.exe also reads word 0, the configured text, and runs what that names by its own
+// rules. A batch file is started only when word 0:
+// - is not a bare name (it holds ":", "\" or "/"), so cmd.exe does no search of its own,
+//   which would look in the current directory first;
+// - holds none of "%", "!", '"', CR and LF anywhere: cmd.exe expands variables even inside
+//   quotes, and a quote or a line end would end the name early;
+// - when it holds no blank or tab (the encoding then leaves it unquoted), holds none of
+//   "&", "|", "<", ">", "^", "(", ")", ",", ";" and "=" either, at which cmd.exe would end,
+//   redirect or split the command.
+constexpr std::string_view kBatchNameUnsafe = "%!\"\r\n";
+constexpr std::string_view kBatchNameUnsafeUnquoted = "&|<>^(),;=";
+
+bool namesBatchFileSafely(std::string_view javaPath) {
+  if (isBareName(javaPath) || javaPath.find_first_of(kBatchNameUnsafe) != std::string_view::npos) {
+    return false;
+  }
+  const bool quoted = javaPath.find_first_of(" \t") != std::string_view::npos;
+  return quoted || javaPath.find_first_of(kBatchNameUnsafeUnquoted) == std::string_view::npos;
+}
+
 }  // namespace
 
 bool isBatchFile(std::string_view programPath) {
@@ -33,13 +54,15 @@ bool isBatchFile(std::string_view programPath) {
 }
 
 Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<std::string>& params,
-                                  const LookupEnvironment& env, const FileProbe& files) {
+                                  const LookupEnvironment& env, const FileProbe& files,
+                                  const SystemTexts& system) {
   Result<std::string> program = locateProgram(javaPath, env, files);
   if (!program.ok()) return program.error();
   LaunchPlan plan;
   plan.programPath = std::move(program).value();
 
   if (isBatchFile(plan.programPath)) {
+    if (!namesBatchFileSafely(javaPath)) return Error::failure(unsafeBatchNameText(javaPath));
     for (const std::string& param : params) {
       if (param.find_first_of(kBatchUnsafe) != std::string::npos) {
         return Error::failure(unsafeBatchArgumentsText(javaPath));
@@ -51,12 +74,25 @@ Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<s
   words.reserve(params.size() + 1);
   words.emplace_back(javaPath);
   words.insert(words.end(), params.begin(), params.end());
+  // A word that cannot be handed over exactly is not handed over at all: a replacement
+  // character would make it another word.
   for (const std::string& word : words) {
-    if (word.find('\0') != std::string::npos) {
+    if (word.find('\0') != std::string::npos || !toUtf16Exact(word)) {
       return Error::failure(stepText("CreateProcess", plan.programPath, kInvalidArgument));
     }
   }
+  for (const std::string& word : words) {
+    if (!passesExactlyInAnsi(word, system.ansiForm)) {
+      return Error::failure(ansiArgumentText(javaPath));
+    }
+  }
   plan.commandLine = buildCommandLine(words);
+  // Refused here as the system would refuse it, rather than cut short by a system that
+  // does not (Wine starts the program with the line cut at the limit).
+  if (utf16Length(plan.commandLine) > kMaxCommandLineLength) {
+    return Error::failure(
+        stepText("CreateProcess", plan.programPath, system.message(kCommandLineTooLongError)));
+  }
   return plan;
 }
 

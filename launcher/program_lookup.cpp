@@ -46,17 +46,28 @@ bool hasExtension(std::string_view path) {
 
 // Probing a candidate: the candidate itself when its last part has an extension, then the
 // candidate with each extension appended, in list order. With no extensions at all the
-// candidate itself is the only one tried.
-std::optional<std::string> probe(const std::string& candidate,
-                                 const std::vector<std::string>& extensions,
-                                 const FileProbe& files) {
+// candidate itself is the only one tried. Once the directory the candidate would be in
+// proves missing, the names that would be in it too are not asked about.
+std::optional<std::string> probeCandidate(const std::string& candidate,
+                                          const std::vector<std::string>& extensions,
+                                          const FileProbe& files) {
+  // An extension holding a separator would name a file in another directory.
+  const auto staysInDirectory = [](const std::string& extension) {
+    return extension.find_first_of(":\\/") == std::string::npos;
+  };
+  bool directoryMissing = false;
   if (extensions.empty() || hasExtension(candidate)) {
-    if (files.isFile(candidate)) return candidate;
-    if (extensions.empty()) return std::nullopt;
+    const ProbeResult found = files.probe(candidate);
+    if (found == ProbeResult::kFile) return candidate;
+    directoryMissing = found == ProbeResult::kNoSuchDirectory;
   }
   for (const std::string& extension : extensions) {
+    if (directoryMissing && staysInDirectory(extension)) continue;
     std::string withExtension = candidate + extension;
-    if (files.isFile(withExtension)) return withExtension;
+    const ProbeResult found = files.probe(withExtension);
+    if (found == ProbeResult::kFile) return withExtension;
+    directoryMissing =
+        directoryMissing || (found == ProbeResult::kNoSuchDirectory && staysInDirectory(extension));
   }
   return std::nullopt;
 }
@@ -96,6 +107,10 @@ std::string joinToPiece(std::string_view piece, std::string_view name) {
 
 }  // namespace
 
+bool isBareName(std::string_view name) {
+  return name.find_first_of(":\\/") == std::string_view::npos;
+}
+
 bool isAbsolutePath(std::string_view path) {
   if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && isSeparator(path[2])) {
     return true;
@@ -119,16 +134,21 @@ Result<std::string> locateProgram(std::string_view name, const LookupEnvironment
   const std::vector<std::string> extensions = extensionList(env.pathExt);
   const std::string nameText(name);
 
-  if (name.find_first_of(":\\/") != std::string_view::npos) {
-    if (std::optional<std::string> match = probe(nameText, extensions, files)) return *match;
+  if (!isBareName(name)) {
+    if (std::optional<std::string> match = probeCandidate(nameText, extensions, files)) {
+      return *match;
+    }
     return Error::failure(notFoundText(name));
   }
 
   std::optional<std::string> inCurrentDirectory;
-  if (!env.noDefaultCurrentDirectory) inCurrentDirectory = probe(nameText, extensions, files);
+  if (!env.noDefaultCurrentDirectory) {
+    inCurrentDirectory = probeCandidate(nameText, extensions, files);
+  }
 
   for (const std::string& piece : searchPieces(env.path)) {
-    const std::optional<std::string> match = probe(joinToPiece(piece, name), extensions, files);
+    const std::optional<std::string> match =
+        probeCandidate(joinToPiece(piece, name), extensions, files);
     if (!match) continue;
     const bool currentDirectoryDiffers =
         inCurrentDirectory && !files.sameFile(*inCurrentDirectory, *match);

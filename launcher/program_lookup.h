@@ -10,14 +10,20 @@
 
 namespace tovra {
 
+/// What the file system says of a candidate path.
+enum class ProbeResult {
+  kFile,             ///< it exists and is not a directory
+  kNotAFile,         ///< a directory, missing, or a path that cannot be queried
+  kNoSuchDirectory,  ///< missing, and so is the directory it would be in
+};
+
 /// What the lookup asks of the file system. The launcher's own is the system's status query;
 /// tests hand in a table.
 class FileProbe {
  public:
   virtual ~FileProbe() = default;
-  /// True when `path` (relative paths taken against the current directory) exists and is not
-  /// a directory; a path that cannot be queried counts as missing.
-  virtual bool isFile(const std::string& path) const = 0;
+  /// Whether `path` (relative paths taken against the current directory) is a file.
+  virtual ProbeResult probe(const std::string& path) const = 0;
   /// True when both paths name the same file: same volume serial number and file index.
   virtual bool sameFile(const std::string& first, const std::string& second) const = 0;
 };
@@ -33,6 +39,9 @@ struct LookupEnvironment {
 /// not found, or found only through the current directory. The rules are above the code.
 Result<std::string> locateProgram(std::string_view name, const LookupEnvironment& env,
                                   const FileProbe& files);
+
+/// True for a name that holds none of ":", "\" and "/": one that is searched for, not a path.
+bool isBareName(std::string_view name);
 
 /// True for a path with a drive and a root ("C:\x", "C:/x") or a network path ("\\host\x").
 bool isAbsolutePath(std::string_view path);

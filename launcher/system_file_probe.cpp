@@ -6,9 +6,12 @@
 
 namespace tovra {
 
-bool SystemFileProbe::isFile(const std::string& path) const {
-  const win32::StatusQuery query = win32::statusOf(path);
-  return query.status.has_value() && !query.status->isDirectory;
+ProbeResult SystemFileProbe::probe(const std::string& path) const {
+  const win32::StatusAnswer answer = win32::statusOnly(path);
+  if (answer.status) {
+    return answer.status->isDirectory ? ProbeResult::kNotAFile : ProbeResult::kFile;
+  }
+  return answer.directoryMissing ? ProbeResult::kNoSuchDirectory : ProbeResult::kNotAFile;
 }
 
 bool SystemFileProbe::sameFile(const std::string& first, const std::string& second) const {

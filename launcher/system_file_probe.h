@@ -5,11 +5,11 @@
 
 namespace tovra {
 
-/// The lookup's probe on the Win32 file layer: `isFile` through the status query (any failure
+/// The lookup's probe on the Win32 file layer: `probe` through the status query (any failure
 /// counts as missing); `sameFile` through the volume serial number and file index of both paths.
 class SystemFileProbe : public FileProbe {
  public:
-  bool isFile(const std::string& path) const override;
+  ProbeResult probe(const std::string& path) const override;
   bool sameFile(const std::string& first, const std::string& second) const override;
 };
 

@@ -22,32 +22,62 @@ FileStatus statusFromAttributes(uint32_t attributes) {
   return status;
 }
 
-StatusQuery failed(std::string_view word, std::string_view path, DWORD code) {
-  StatusQuery query;
-  query.errorCode = code;
-  query.error = stepError(word, path, code);
-  return query;
+// What the query learned, before any text is made of a failure: the system's message costs
+// more than the query itself, and the program lookup never prints it.
+struct Outcome {
+  std::optional<FileStatus> status;
+  const char* step = "";  // the word of the system step that failed
+  DWORD code = 0;
+  bool invalidArgument = false;  // the path could not be handed to the system at all
+};
+
+Outcome failedStep(const char* step, DWORD code) {
+  return Outcome{std::nullopt, step, code, false};
+}
+Outcome found(FileStatus status) { return Outcome{status, "", 0, false}; }
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The DOS device names (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$), which the system
+// finds in every directory and with any extension: "C:\x\nul.txt" is the null device.
+bool isDeviceName(std::string_view element) {
+  element = element.substr(0, element.find('.'));
+  while (!element.empty() && element.back() == ' ') element.remove_suffix(1);
+  std::string upper(element);
+  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+      upper == "CONOUT$") {
+    return true;
+  }
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+         upper[3] >= '1' && upper[3] <= '9';
 }
 
-StatusQuery found(FileStatus status) {
-  StatusQuery query;
-  query.status = status;
-  return query;
+// Whether GetFileAttributesExW's "not found" also answers for opening the path: it does for
+// files and directories, not for the device namespace ("\\.\", "\\?\" as given) nor for
+// device names, where the attribute call and the open may disagree.
+bool missingForTheOpenToo(std::string_view path) {
+  if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) &&
+      (path[2] == '.' || path[2] == '?') && isSeparator(path[3])) {
+    return false;
+  }
+  const size_t last = path.find_last_of(":\\/");
+  return !isDeviceName(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
 // The path opened with links followed answers for the link's target, and for anything that
 // GetFileAttributesExW refused (the open's own error then is the one to report).
-StatusQuery statusThroughHandle(std::string_view path, const std::wstring& wide) {
+Outcome statusThroughHandle(const std::wstring& wide) {
   const KernelHandle handle(
       CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!handle) return failed("CreateFile", path, GetLastError());
+  if (!handle) return failedStep("CreateFile", GetLastError());
 
   // FILE_TYPE_UNKNOWN is also a valid answer; only a changed last error marks a failure.
   SetLastError(NO_ERROR);
   const DWORD type = GetFileType(handle.get());
   if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
-    return failed("GetFileType", path, GetLastError());
+    return failedStep("GetFileType", GetLastError());
   }
   // Devices and pipes carry no file attributes: they are ordinary writable items.
   if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
@@ -56,45 +86,63 @@ StatusQuery statusThroughHandle(std::string_view path, const std::wstring& wide)
 
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle.get(), &info)) {
-    return failed("GetFileInformationByHandle", path, GetLastError());
+    return failedStep("GetFileInformationByHandle", GetLastError());
   }
   // The handle is still a reparse point when its tag is one the system does not follow; the
   // tag must be readable for the item to count as a file at all.
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     FILE_ATTRIBUTE_TAG_INFO tag;
     if (!GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag)) {
-      return failed("GetFileInformationByHandleEx", path, GetLastError());
+      return failedStep("GetFileInformationByHandleEx", GetLastError());
     }
   }
   return found(statusFromAttributes(info.dwFileAttributes));
 }
 
-}  // namespace
-
-StatusQuery statusOf(std::string_view path) {
+Outcome queryStatus(std::string_view path) {
   const std::optional<std::wstring> wide = systemPath(path);
-  if (!wide) {
-    StatusQuery query;
-    query.errorCode = ERROR_INVALID_PARAMETER;
-    query.error = stepError("CreateFile", path, kInvalidArgument);
-    return query;
-  }
+  if (!wide) return Outcome{std::nullopt, "CreateFile", ERROR_INVALID_PARAMETER, true};
 
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
       return found(statusFromAttributes(data.dwFileAttributes));
     }
-  } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+    return statusThroughHandle(*wide);
+  }
+  const DWORD code = GetLastError();
+  if (code == ERROR_SHARING_VIOLATION) {
     // A file held open without sharing (the paging file, say) still shows in its directory.
     WIN32_FIND_DATAW entry;
     const FindHandle search(FindFirstFileW(wide->c_str(), &entry));
-    if (!search) return failed("FindFirstFile", path, GetLastError());
+    if (!search) return failedStep("FindFirstFile", GetLastError());
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
       return found(statusFromAttributes(entry.dwFileAttributes));
     }
+  } else if ((code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) &&
+             missingForTheOpenToo(path)) {
+    // The open would fail with the same code, so its text would be this one.
+    return failedStep("CreateFile", code);
   }
-  return statusThroughHandle(path, *wide);
+  return statusThroughHandle(*wide);
+}
+
+}  // namespace
+
+StatusQuery statusOf(std::string_view path) {
+  const Outcome outcome = queryStatus(path);
+  StatusQuery query;
+  query.status = outcome.status;
+  if (outcome.status) return query;
+  query.errorCode = outcome.code;
+  query.error = outcome.invalidArgument ? stepError(outcome.step, path, kInvalidArgument)
+                                        : stepError(outcome.step, path, outcome.code);
+  return query;
+}
+
+StatusAnswer statusOnly(std::string_view path) {
+  const Outcome outcome = queryStatus(path);
+  return StatusAnswer{outcome.status, !outcome.status && outcome.code == ERROR_PATH_NOT_FOUND};
 }
 
 }  // namespace tovra::win32

@@ -29,9 +29,21 @@ struct StatusQuery {
   Error error;
 };
 
-/// Asks GetFileAttributesExW first; a link, or a failure other than a sharing violation, is
-/// answered by opening the path (links followed) and reading the handle; a sharing violation
-/// by FindFirstFileW. A path holding a zero character fails with "invalid argument".
+/// Asks GetFileAttributesExW first; a link, or a failure other than a sharing violation or
+/// "not found", is answered by opening the path (links followed) and reading the handle; a
+/// sharing violation by FindFirstFileW. "Not found" (error 2 or 3) is the answer, worded as
+/// the open's failure, except for device paths and names, which the open is asked about. A
+/// path that is not valid UTF-8 or holds a zero character fails with "invalid argument".
 StatusQuery statusOf(std::string_view path);
+
+/// What the query gives a caller that only asks whether the item is there.
+struct StatusAnswer {
+  std::optional<FileStatus> status;
+  /// Missing because the directory it would be in is missing (Windows error 3).
+  bool directoryMissing = false;
+};
+
+/// The same query without the text of a failure, so a missing path costs one system call.
+StatusAnswer statusOnly(std::string_view path);
 
 }  // namespace tovra::win32

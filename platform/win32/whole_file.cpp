@@ -1,6 +1,7 @@
 // Reading a whole file into memory with the file layer's open and read steps.
 #include "platform/win32/whole_file.h"
 
+#include <array>
 #include <span>
 
 #include "platform/win32/file_io.h"
@@ -10,7 +11,13 @@
 namespace tovra::win32 {
 namespace {
 
-constexpr std::size_t kChunk = std::size_t{1} << 20;
+// The size the file has now, as a first guess: 0 for what has no size (a directory, a
+// device, a pipe), which is then read like a file that grew.
+size_t sizeHint(const KernelHandle& file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0) return 0;
+  return static_cast<size_t>(size.QuadPart);
+}
 
 }  // namespace
 
@@ -21,16 +28,25 @@ Result<std::string> readWholeFile(std::string_view path) {
   Result<KernelHandle> file = openForReading(path);
   if (!file.ok()) return file.error();
 
-  // Read until the end, whatever size the file had when it was opened.
-  std::string bytes;
-  for (;;) {
-    const std::size_t used = bytes.size();
-    bytes.resize(used + kChunk);
-    const Result<std::size_t> got =
-        readSome(file.value(), std::span<char>(bytes.data() + used, kChunk), path);
+  // One allocation of the size the file has, read in place; then reads until the end, so a
+  // file that grew meanwhile is still read whole and one that shrank ends where it ends.
+  std::string bytes(sizeHint(file.value()), '\0');
+  size_t used = 0;
+  while (used < bytes.size()) {
+    const Result<size_t> got =
+        readSome(file.value(), std::span<char>(bytes.data() + used, bytes.size() - used), path);
     if (!got.ok()) return got.error();
-    bytes.resize(used + got.value());
+    if (got.value() == 0) break;
+    used += got.value();
+  }
+  bytes.resize(used);
+  // The read that finds the end, and whatever came after the size the file had.
+  std::array<char, 16 * 1024> more;
+  for (;;) {
+    const Result<size_t> got = readSome(file.value(), more, path);
+    if (!got.ok()) return got.error();
     if (got.value() == 0) return bytes;
+    bytes.append(more.data(), got.value());
   }
 }
 

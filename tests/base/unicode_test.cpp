@@ -14,6 +14,25 @@ TEST(Unicode, RoundTripsEveryPlane) {
   EXPECT_EQ(toUtf8(wide), text);
 }
 
+TEST(Unicode, CountsTheUtf16UnitsOfValidText) {
+  struct Case {
+    std::string utf8;
+    size_t units;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"\xC3\xA9\xE2\x82\xAC", 2},              // é €: one unit each
+      {"a\xF0\x9F\x98\x80z", 4},                // 😀: a surrogate pair
+      {"\xF4\x8F\xBF\xBF\xEF\xBF\xBF\x7F", 4},  // U+10FFFF, U+FFFF, DEL
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(utf16Length(c.utf8), c.units);
+    EXPECT_EQ(utf16Length(c.utf8), toUtf16Exact(c.utf8)->size());
+  }
+}
+
 TEST(Unicode, MalformedInputIsReplacedForDisplayAndRefusedWhenExact) {
   struct Case {
     std::string utf8;

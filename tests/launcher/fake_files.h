@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/windows_path.h"
 #include "launcher/program_lookup.h"
@@ -20,15 +21,27 @@ class FakeFiles : public FileProbe {
   }
   void addDirectory(const std::string& path) { entries_[key(path)] = Entry{true, ++lastIdentity_}; }
 
-  bool isFile(const std::string& path) const override {
+  /// A directory exists when it is the current directory, a drive's root, or holds an entry.
+  ProbeResult probe(const std::string& path) const override {
+    asked.push_back(path);
     const Entry* entry = find(path);
-    return entry != nullptr && !entry->isDirectory;
+    if (entry != nullptr) return entry->isDirectory ? ProbeResult::kNotAFile : ProbeResult::kFile;
+    const std::string full = key(path);
+    const std::string parent = full.substr(0, full.rfind('\\'));
+    const auto inside = entries_.lower_bound(parent + "\\");
+    const bool parentExists =
+        parent == key(kCurrentDirectory) || parent.size() == 2 ||
+        (inside != entries_.end() && inside->first.starts_with(parent + "\\"));
+    return parentExists ? ProbeResult::kNotAFile : ProbeResult::kNoSuchDirectory;
   }
   bool sameFile(const std::string& first, const std::string& second) const override {
     const Entry* a = find(first);
     const Entry* b = find(second);
     return a != nullptr && b != nullptr && a->identity == b->identity;
   }
+
+  /// Every path probed, in order.
+  mutable std::vector<std::string> asked;
 
  private:
   struct Entry {

@@ -2,6 +2,8 @@
 // starts, seen through the java stand-in's report.
 #include <gtest/gtest.h>
 
+#include "base/unicode.h"
+#include "launcher/command_line.h"
 #include "launcher/config/read_conf.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/windows_api.h"
@@ -21,9 +23,31 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
+std::string base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      group = (group << 8) | (i + k < bytes.size() ? static_cast<uint8_t>(bytes[i + k]) : 0u);
+    }
+    for (size_t k = 0; k < 4; ++k) {
+      out += i + k <= bytes.size() ? kDigits[(group >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+  }
+  return out;
+}
+
+// A YAML scalar that decodes to `text` exactly: single-quoted, or `!!binary` for bytes that a
+// YAML file cannot hold as they are (text that is not valid UTF-8, a zero character).
+std::string scalar(const std::string& text) {
+  if (toUtf16Exact(text) && text.find('\0') == std::string::npos) return quoted(text);
+  return "!!binary " + base64(text);
+}
+
 std::string flowList(const Words& words) {
   std::string out = "[";
-  for (size_t i = 0; i < words.size(); ++i) out += (i > 0 ? ", " : "") + quoted(words[i]);
+  for (size_t i = 0; i < words.size(); ++i) out += (i > 0 ? ", " : "") + scalar(words[i]);
   return out + "]";
 }
 
@@ -35,6 +59,7 @@ struct Conf {
   std::string platformUpdateUrl;
   std::string applicationUpdateUrl;
   Words applicationArguments;
+  bool rollUpdate = false;
 };
 
 class LauncherTest : public ::testing::Test {
@@ -54,13 +79,14 @@ class LauncherTest : public ::testing::Test {
   std::string writeConf(const Conf& conf, const std::string& name = "conf.yaml") const {
     std::string path = dir / name;
     const std::string text =
-        "baseDir: " + quoted(conf.baseDir) +
-        "\nupdate:\n  rollUpdate: false\n  cleanAfterUpdate: true\n"
+        "baseDir: " + scalar(conf.baseDir) +
+        "\nupdate:\n  rollUpdate: " + (conf.rollUpdate ? "true" : "false") +
+        "\n  cleanAfterUpdate: true\n"
         "tovraApplication:\n  javaExecutable: " +
-        quoted(conf.javaExecutable) + "\n  jvmOpts: " + flowList(conf.jvmOpts) +
-        "\n  platformBootstrap: " + quoted(conf.platformBootstrap) +
-        "\n  platformUpdateUrl: " + quoted(conf.platformUpdateUrl) +
-        "\n  applicationUpdateUrl: " + quoted(conf.applicationUpdateUrl) +
+        scalar(conf.javaExecutable) + "\n  jvmOpts: " + flowList(conf.jvmOpts) +
+        "\n  platformBootstrap: " + scalar(conf.platformBootstrap) +
+        "\n  platformUpdateUrl: " + scalar(conf.platformUpdateUrl) +
+        "\n  applicationUpdateUrl: " + scalar(conf.applicationUpdateUrl) +
         "\n  applicationArguments: " + flowList(conf.applicationArguments) + "\n";
     EXPECT_TRUE(writeFile(path, text));
     return path;
@@ -300,14 +326,249 @@ TEST_F(LauncherTest, AFailedLaunchIsReportedAfterTheRunLine) {
   }
 }
 
-TEST_F(LauncherTest, RunsABatchFileWhoseArgumentsAreSafe) {
-  ASSERT_TRUE(writeFile(dir / "java.cmd", "@exit /b 5\r\n"));
+// Makes `relative` and every directory above it inside `root`.
+bool makeDirectories(const TempDir& root, const std::string& relative) {
+  for (size_t end = relative.find('\\');; end = relative.find('\\', end + 1)) {
+    const std::string path = root / relative.substr(0, end);
+    if (!isDirectory(path) && !makeDirectory(path)) return false;
+    if (end == std::string::npos) return true;
+  }
+}
+
+// A batch file that leaves a mark when it runs, and ends with status 7.
+bool writeBatchFile(const std::string& path, const std::string& mark) {
+  return writeFile(path, "@echo ran> \"" + mark + "\"\r\n@exit /b 7\r\n");
+}
+
+TEST_F(LauncherTest, StartsABatchFileNamedSafelyForCmd) {
+  struct Case {
+    const char* what;
+    std::string directory;  // relative to the test's directory
+    std::string file;
+    std::string javaExecutable;  // relative to the test's directory
+  };
+  const Case cases[] = {
+      {"an absolute path", "", "java.cmd", "java"},
+      {"a path with blanks and parentheses, quoted", "Program Files (x86)\\app", "run.bat",
+       "Program Files (x86)\\app\\run.bat"},
+      {"characters cmd.exe acts on, inside quotes", "R&D app", "run;1,a=b.bat",
+       "R&D app\\run;1,a=b.bat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir work;
+    ASSERT_TRUE(makeDirectories(work, c.directory));
+    const std::string mark = work / "ran.txt";
+    const std::string where = c.directory.empty() ? work.path() : work / c.directory;
+    ASSERT_TRUE(writeBatchFile(where + "\\" + c.file, mark));
+    Conf conf;
+    conf.javaExecutable = work / c.javaExecutable;
+    conf.platformUpdateUrl = "https://u/x?a=1";
+    const std::string confPath = writeConf(conf);
+    const ChildResult result = launch(confPath);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 7u) << result.out;
+    EXPECT_TRUE(exists(mark)) << result.out;
+  }
+}
+
+TEST_F(LauncherTest, RefusesABatchFileThatCmdCouldTakeForAnother) {
+  // Each name, read again by cmd.exe, would run another file or a command of its own.
+  struct Case {
+    std::string directory;  // relative to the test's directory
+    std::string file;
+    std::string javaExecutable;
+  };
+  const Case cases[] = {
+      {"", "a&b.bat", "a&b.bat"},
+      {"R&D\\app", "launch.bat", "R&D\\app\\launch.bat"},
+      {"", "x(1).bat", "x(1).bat"},
+      {"", "a^b.bat", "a^b.bat"},
+      {"", "a,b.bat", "a,b.bat"},
+      {"", "a;b.bat", "a;b.bat"},
+      {"", "a=b.bat", "a=b.bat"},
+      {"%OS%", "run.bat", "%OS%\\run.bat"},
+      {"My %OS%", "run.bat", "My %OS%\\run.bat"},
+  };
+  const TempDir workDir;
+  // Unquoted, as a path without blanks is, every one of these names is read by cmd.exe.
+  ASSERT_EQ(workDir.path().find(' '), std::string::npos);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.javaExecutable);
+    const TempDir work;
+    ASSERT_TRUE(makeDirectories(work, c.directory));
+    const std::string mark = work / "ran.txt";
+    ASSERT_TRUE(writeBatchFile(
+        (c.directory.empty() ? work.path() : work / c.directory) + "\\" + c.file, mark));
+    Conf conf;
+    conf.javaExecutable = work / c.javaExecutable;
+    ChildSpec spec;
+    spec.workingDirectory = wide(workDir.path());
+    const std::string confPath = writeConf(conf);
+    const ChildResult result = launch(confPath, spec);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.out, "read conf " + confPath + "\n" + runLineOf(conf) + "\nlaunch error " +
+                              conf.javaExecutable +
+                              ": batch file cannot be named safely to cmd.exe\n");
+    EXPECT_EQ(result.exitCode, 4294967295u);
+    EXPECT_FALSE(exists(mark));
+  }
+
+  // A bare name found as a batch file on PATH: cmd.exe would search for it again itself.
+  const TempDir tools;
+  ASSERT_TRUE(writeBatchFile(tools / "java.bat", tools / "ran.txt"));
+  ASSERT_TRUE(writeBatchFile(workDir / "java.bat", workDir / "ran.txt"));
   Conf conf;
-  conf.javaExecutable = dir / "java";
-  conf.platformUpdateUrl = "https://u/x?a=1";
-  const ChildResult result = launch(writeConf(conf));
+  conf.javaExecutable = "java";
+  ChildSpec spec;
+  spec.workingDirectory = wide(workDir.path());
+  spec.environment = {{L"PATH", wide(tools.path())}, {L"NoDefaultCurrentDirectoryInExePath", L""}};
+  const std::string confPath = writeConf(conf);
+  const ChildResult result = launch(confPath, spec);
   ASSERT_TRUE(result.started);
-  EXPECT_EQ(result.exitCode, 5u) << result.out;
+  EXPECT_EQ(result.out, "read conf " + confPath + "\n" + runLineOf(conf) +
+                            "\nlaunch error java: batch file cannot be named safely to cmd.exe\n");
+  EXPECT_EQ(result.exitCode, 4294967295u);
+  EXPECT_FALSE(exists(tools / "ran.txt"));
+  EXPECT_FALSE(exists(workDir / "ran.txt"));
+}
+
+TEST_F(LauncherTest, AConfigurationPathThatIsNotValidUnicodeOpensNoOtherFile) {
+  // The file that a replacement character would name, ready to run the stand-in.
+  const std::string replaced = dir / "conf\xEF\xBF\xBD.yaml";
+  ASSERT_TRUE(MoveFileW(wide(writeConf(standInConf())).c_str(), wide(replaced).c_str()));
+  const std::wstring commandLine =
+      L"tovra-launcher \"" + wide(dir.path()) + L"\\conf" + wchar_t(0xD800) + L".yaml\"";
+  ChildSpec spec = launcherSpec("");
+  spec.commandLine = commandLine;
+  const ChildResult result = runChild(spec);
+  ASSERT_TRUE(result.started);
+  // Printed with U+FFFD in place of the lone surrogate, which is never handed to the system.
+  EXPECT_EQ(result.out, "read conf " + replaced + "\nopen " + replaced + ": invalid argument\n");
+  EXPECT_EQ(result.exitCode, 4294967295u);
+  EXPECT_FALSE(readStandInReport(wide(report)).found);
+}
+
+TEST_F(LauncherTest, TextsThatAreNotValidUnicodeReachNoOtherFile) {
+  // The stand-in under the name that a replacement character would make of the path.
+  ASSERT_TRUE(CopyFileW(binPath(L"java-stand-in.exe").c_str(),
+                        wide(dir / "java-\xEF\xBF\xBD.exe").c_str(), FALSE));
+  struct Case {
+    const char* what;
+    std::string javaExecutable;
+    Words applicationArguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"the program", dir / "java-\xFF.exe", {}, dir / "java-\xFF.exe: executable file not found"},
+      {"the program, a lone surrogate",
+       dir / "java-\xED\xA0\x80.exe",
+       {},
+       dir / "java-\xED\xA0\x80.exe: executable file not found"},
+      {"a word", standIn, {"x\xFFy"}, "CreateProcess " + standIn + ": invalid argument"},
+      {"a word with a zero character",
+       standIn,
+       {std::string("x\0y", 3)},
+       "CreateProcess " + standIn + ": invalid argument"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Conf conf = standInConf();
+    conf.javaExecutable = c.javaExecutable;
+    conf.applicationArguments = c.applicationArguments;
+    const std::string confPath = writeConf(conf);
+    const ChildResult result = launch(confPath);
+    ASSERT_TRUE(result.started);
+    // The lines show the texts as configured; a kept surrogate shows as U+FFFD.
+    EXPECT_EQ(result.out, withSurrogatesReplaced("read conf " + confPath + "\n" + runLineOf(conf) +
+                                                 "\nlaunch error " + c.error + "\n"));
+    EXPECT_EQ(result.exitCode, 4294967295u);
+    EXPECT_FALSE(readStandInReport(wide(report)).found);
+  }
+}
+
+TEST_F(LauncherTest, ABaseDirectoryThatIsNotValidUnicodeRollsNothing) {
+  // What a replacement character would make of the base directory holds an update.
+  const std::string replaced = dir / "base-\xEF\xBF\xBD";
+  ASSERT_TRUE(makeDirectories(dir, "base-\xEF\xBF\xBD\\update"));
+  ASSERT_TRUE(writeFile(replaced + "\\update\\new.txt", "new"));
+  for (const std::string& baseDir : {dir / "base-\xFF", dir / std::string("base-\0", 6)}) {
+    SCOPED_TRACE(baseDir);
+    Conf conf = standInConf();
+    conf.baseDir = baseDir;
+    conf.rollUpdate = true;
+    const std::string confPath = writeConf(conf);
+    const ChildResult result = launch(confPath);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.out, "read conf " + confPath + "\nupdate dir at path " + baseDir +
+                              "/update\nupdate roll error CreateFile " + baseDir +
+                              "\\update: invalid argument\n");
+    EXPECT_EQ(result.exitCode, 4294967295u);
+    EXPECT_FALSE(exists(replaced + "\\new.txt"));
+    EXPECT_TRUE(exists(replaced + "\\update\\new.txt"));
+  }
+}
+
+TEST_F(LauncherTest, RefusesAnArgumentThatTheAnsiCodePageWouldSplit) {
+  // Fullwidth quotation mark and reverse solidus: their best fit in code page 1252 is '"' and
+  // '\', while a code page that has them (932, say) keeps them as they are.
+  const auto bestFit = [](wchar_t c) {
+    char out[8];
+    const int n = WideCharToMultiByte(CP_ACP, 0, &c, 1, out, sizeof out, nullptr, nullptr);
+    return std::string(out, n > 0 ? static_cast<size_t>(n) : 0);
+  };
+  const bool splits = bestFit(0xFF02) == "\"" && bestFit(0xFF3C) == "\\";
+  for (const std::string& word :
+       {std::string("a\xEF\xBC\x82 b"), std::string("c\xEF\xBC\xBC\"d")}) {
+    SCOPED_TRACE(word);
+    Conf conf = standInConf();
+    conf.applicationArguments = {word, "e f", "\xC3\xA9"};
+    const std::string confPath = writeConf(conf);
+    const ChildResult result = launch(confPath);
+    ASSERT_TRUE(result.started);
+    if (!splits) {
+      EXPECT_EQ(result.exitCode, 0u);
+      continue;
+    }
+    EXPECT_EQ(result.out, "read conf " + confPath + "\n" + runLineOf(conf) + "\nlaunch error " +
+                              standIn +
+                              ": an argument cannot be passed exactly to a program that reads "
+                              "the ANSI command line\n");
+    EXPECT_EQ(result.exitCode, 4294967295u);
+    EXPECT_FALSE(readStandInReport(wide(report)).found);
+  }
+}
+
+TEST_F(LauncherTest, TheLongestCommandLineReachesJavaWholeAndALongerOneIsRefused) {
+  Conf conf = standInConf();
+  conf.applicationArguments = {"x"};
+  Words words = params(conf);
+  words.insert(words.begin(), conf.javaExecutable);
+  // The last word padded so that the whole line is exactly this long (all of it ASCII).
+  const size_t fixed = buildCommandLine(words).size() - 1;
+  for (const size_t length : {size_t{32766}, size_t{32767}}) {
+    SCOPED_TRACE(length);
+    conf.applicationArguments = {std::string(length - fixed, 'x')};
+    words.back() = conf.applicationArguments.back();
+    ASSERT_EQ(buildCommandLine(words).size(), length);
+    DeleteFileW(wide(report).c_str());
+    const std::string confPath = writeConf(conf);
+    const ChildResult result = launch(confPath);
+    ASSERT_TRUE(result.started);
+    const StandInReport seen = readStandInReport(wide(report));
+    if (length == 32766) {
+      EXPECT_EQ(result.exitCode, 0u);
+      ASSERT_TRUE(seen.found);
+      EXPECT_EQ(seen.commandLine, buildCommandLine(words));
+      EXPECT_EQ(seen.argv, words);
+    } else {
+      EXPECT_EQ(result.out, "read conf " + confPath + "\n" + runLineOf(conf) +
+                                "\nlaunch error CreateProcess " + standIn + ": " +
+                                win32::systemMessage(206) + "\n");
+      EXPECT_EQ(result.exitCode, 4294967295u);
+      EXPECT_FALSE(seen.found);
+    }
+  }
 }
 
 }  // namespace

@@ -156,5 +156,41 @@ TEST(LocateProgram, NeverRunsWhatOnlyTheCurrentDirectoryHolds) {
   });
 }
 
+TEST(LocateProgram, AsksOnceForEachDirectoryThatIsMissing) {
+  struct AskedCase {
+    const char* what;
+    LookupEnvironment env;
+    std::string name;
+    std::vector<std::string> asked;
+  };
+  const AskedCase cases[] = {
+      {"a missing PATH directory",
+       withoutCurrentDirectory("C:\\none\\bin;C:\\jdk\\bin"),
+       "java",
+       {"C:\\none\\bin\\java.com", "C:\\jdk\\bin\\java.com", "C:\\jdk\\bin\\java.exe"}},
+      {"an existing directory without the program",
+       withoutCurrentDirectory("C:\\jdk;C:\\jdk\\bin"),
+       "java",
+       {"C:\\jdk\\java.com", "C:\\jdk\\java.exe", "C:\\jdk\\java.bat", "C:\\jdk\\java.cmd",
+        "C:\\jdk\\bin\\java.com", "C:\\jdk\\bin\\java.exe"}},
+      {"a name with an extension, then the list",
+       withoutCurrentDirectory("C:\\none;C:\\jdk\\bin"),
+       "java.exe",
+       {"C:\\none\\java.exe", "C:\\jdk\\bin\\java.exe"}},
+      {"a path into a missing directory", withPath(""), "C:\\none\\java", {"C:\\none\\java.com"}},
+      {"an extension holding a separator names another directory",
+       withPathExt(".com;.\\x;.exe", "C:\\none"),
+       "java",
+       {"java.com", "java.\\x", "java.exe", "C:\\none\\java.com", "C:\\none\\java.\\x"}},
+  };
+  for (const AskedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFiles files;
+    kJdk(files);
+    (void)locateProgram(c.name, c.env, files);
+    EXPECT_EQ(files.asked, c.asked);
+  }
+}
+
 }  // namespace
 }  // namespace tovra

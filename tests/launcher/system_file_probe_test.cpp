@@ -15,10 +15,23 @@ TEST(SystemFileProbe, AnswersForFilesDirectoriesAndMissingPaths) {
   ASSERT_TRUE(testing::makeDirectory(dir / "bin.exe"));
   const SystemFileProbe probe;
 
-  EXPECT_TRUE(probe.isFile(dir / "java.exe"));
-  EXPECT_FALSE(probe.isFile(dir / "bin.exe"));
-  EXPECT_FALSE(probe.isFile(dir / "missing.exe"));
-  EXPECT_FALSE(probe.isFile(std::string("java\0.exe", 9)));
+  struct Case {
+    std::string path;
+    ProbeResult result;
+  };
+  const Case cases[] = {
+      {dir / "java.exe", ProbeResult::kFile},
+      {dir / "bin.exe", ProbeResult::kNotAFile},
+      {dir / "missing.exe", ProbeResult::kNotAFile},
+      {dir / "missing\\java.exe", ProbeResult::kNoSuchDirectory},
+      {dir / "java.exe\\java.exe", ProbeResult::kNoSuchDirectory},
+      {std::string("java\0.exe", 9), ProbeResult::kNotAFile},
+      {dir / "java\xFF.exe", ProbeResult::kNotAFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(probe.probe(c.path), c.result);
+  }
 
   std::string otherSpelling = dir / "sub\\..\\JAVA.EXE";
   for (char& c : otherSpelling) c = c == '\\' ? '/' : c;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/system_message.h"
+#include "platform/win32/windows_api.h"
 #include "tests/support/temp_tree.h"
 
 namespace tovra::win32 {
@@ -35,6 +36,11 @@ TEST(StatusOf, GivesKindAndPermissionBits) {
     EXPECT_FALSE(query.error);
     EXPECT_EQ(query.status->isDirectory, c.isDirectory);
     EXPECT_EQ(query.status->permissions, c.permissions);
+    // The query without texts answers the same.
+    const StatusAnswer answer = statusOnly(c.path);
+    ASSERT_TRUE(answer.status);
+    EXPECT_EQ(answer.status->isDirectory, c.isDirectory);
+    EXPECT_EQ(answer.status->permissions, c.permissions);
   }
 }
 
@@ -44,9 +50,11 @@ TEST(StatusOf, ReportsMissingItemsWithTheOpenStepAndTheSystemsMessage) {
     std::string path;
     uint32_t code;
   };
+  ASSERT_TRUE(testing::writeFile(dir / "file.txt", "x"));
   const Case cases[] = {
       {dir / "missing.txt", 2},
       {dir / "missing\\child.txt", 3},
+      {dir / "file.txt\\child.txt", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -54,14 +62,41 @@ TEST(StatusOf, ReportsMissingItemsWithTheOpenStepAndTheSystemsMessage) {
     EXPECT_FALSE(query.status);
     EXPECT_EQ(query.errorCode, c.code);
     EXPECT_EQ(query.error.text(), "CreateFile " + c.path + ": " + systemMessage(c.code));
+    const StatusAnswer answer = statusOnly(c.path);
+    EXPECT_FALSE(answer.status);
+    EXPECT_EQ(answer.directoryMissing, c.code == ERROR_PATH_NOT_FOUND);
   }
 }
 
-TEST(StatusOf, RefusesAZeroCharacterWithoutAskingTheSystem) {
-  const std::string path("C:\\a\0b", 6);
-  const StatusQuery query = statusOf(path);
+TEST(StatusOf, RefusesAPathItCannotHandOverExactly) {
+  // A replacement character would name another file, and this one exists.
+  TempDir dir;
+  ASSERT_TRUE(testing::writeFile(dir / "a\xEF\xBF\xBD", "x"));
+  for (const std::string& path :
+       {std::string("C:\\a\0b", 6), dir / "a\xFF", dir / "a\xED\xA0\x80"}) {
+    SCOPED_TRACE(path);
+    const StatusQuery query = statusOf(path);
+    EXPECT_FALSE(query.status);
+    EXPECT_EQ(query.error.text(), "CreateFile " + path + ": invalid argument");
+    EXPECT_FALSE(statusOnly(path).status);
+  }
+}
+
+TEST(StatusOf, FindsDeviceNamesInEveryDirectory) {
+  // "nul.txt" is the null device wherever it stands, as the open finds it; a missing parent
+  // is missing all the same.
+  TempDir dir;
+  for (const std::string& path : {std::string("NUL"), dir / "nul.txt"}) {
+    SCOPED_TRACE(path);
+    const StatusQuery query = statusOf(path);
+    ASSERT_TRUE(query.status) << query.error.text();
+    EXPECT_FALSE(query.status->isDirectory);
+    EXPECT_TRUE(statusOnly(path).status);
+  }
+  const StatusQuery query = statusOf(dir / "missing\\NUL");
   EXPECT_FALSE(query.status);
-  EXPECT_EQ(query.error.text(), "CreateFile " + path + ": invalid argument");
+  EXPECT_EQ(query.error.text(),
+            "CreateFile " + dir / "missing\\NUL" + ": " + systemMessage(query.errorCode));
 }
 
 TEST(StatusOf, ReachesItemsBeyondTheShortPathLimit) {
