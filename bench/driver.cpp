@@ -3,14 +3,17 @@
 //   bench-driver PLAN
 // The plan is UTF-8, one tab-separated instruction a line ('#' starts a comment):
 //   runs <N>                          timed runs of each candidate (default 10)
+//   until <SECONDS> <MAX>             then more rounds while the timed rounds have taken less
+//                                     than SECONDS in all, up to MAX runs of each
 //   warmup <N>                        untimed runs of each candidate first (default 1)
 //   log <DIR>                         every run's output is appended to DIR\<NAME>.log
 //   candidate <NAME> <STATUS> <LINE>  a command line, and the exit status every run must end with
 //   ratio <NAME> <FLOOR>              a ratio line for two candidates
 // Rounds run the candidates forwards and backwards in turn (A B, B A, A B, ...), so that no
 // candidate always follows the same one. Without a log, the runs' output goes to the null device.
-// Prints a "time" line per candidate and each "ratio" line (bench/stats.h); a run that ends
-// with another status stops everything with exit status 1.
+// Prints a "run NAME INDEX MILLISECONDS" line per timed run, a "time" line per candidate and
+// each "ratio" line (bench/stats.h); a run that ends with another status stops everything with
+// exit status 1.
 #include <fcntl.h>
 #include <io.h>
 
@@ -37,6 +40,8 @@ struct Candidate {
 
 struct Plan {
   int runs = 10;
+  double untilSeconds = 0;
+  int maxRuns = 0;
   int warmup = 1;
   std::wstring logDirectory;
   std::vector<Candidate> candidates;
@@ -91,6 +96,9 @@ Plan readPlan(const wchar_t* path) {
     const std::vector<std::string> f = fields(line, word == "candidate" ? 4 : 3);
     if (word == "runs" && f.size() == 2) {
       plan.runs = std::atoi(f[1].c_str());
+    } else if (word == "until" && f.size() == 3) {
+      plan.untilSeconds = std::atof(f[1].c_str());
+      plan.maxRuns = std::atoi(f[2].c_str());
     } else if (word == "warmup" && f.size() == 2) {
       plan.warmup = std::atoi(f[1].c_str());
     } else if (word == "log" && f.size() == 2) {
@@ -179,13 +187,21 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   const std::size_t count = plan.candidates.size();
-  for (int round = 0; round < plan.warmup + plan.runs; ++round) {
+  double timedSince = 0;
+  for (int round = 0;; ++round) {
+    const int timed = round - plan.warmup;
+    if (timed == 0) timedSince = now(frequency);
+    const bool more = timed < plan.runs || (timed < plan.maxRuns &&
+                                            now(frequency) - timedSince < plan.untilSeconds * 1000);
+    if (!more) break;
     for (std::size_t step = 0; step < count; ++step) {
       const std::size_t i = round % 2 == 0 ? step : count - 1 - step;
       Candidate& candidate = plan.candidates[i];
       const HANDLE output = logs[i] ? logs[i].get() : nowhere.get();
       const double elapsed = runOnce(candidate, input.get(), output, frequency);
-      if (round >= plan.warmup) candidate.milliseconds.push_back(elapsed);
+      if (timed < 0) continue;
+      candidate.milliseconds.push_back(elapsed);
+      std::printf("run\t%s\t%d\t%.4f\n", candidate.name.c_str(), timed, elapsed);
     }
   }
 

@@ -15,13 +15,14 @@ case ${1:-} in
   *) echo "usage: tools/bench.sh [--quick]" >&2; exit 2 ;;
 esac
 
-# Runs of each candidate; the rolls wait on the disk for every file and take seconds a run.
+# Runs of each candidate. The rolls wait on the disk for every file and take seconds a run:
+# they take at least ROUNDS rounds, then more while SECONDS have not passed, up to MAX.
 if [ -n "$quick" ]; then
-  launch_runs=40 small_rounds=2 large_rounds=5 read_runs=300 decode_runs=1000 big_runs=50
-  nodes_mib=10 comments_mib=100
+  launch_runs=40 small_rolls="2 0 2" large_rolls="5 0 5" read_runs=300 decode_runs=1000
+  big_runs=50 nodes_mib=10 comments_mib=100
 else
-  launch_runs=150 small_rounds=5 large_rounds=15 read_runs=1000 decode_runs=5000 big_runs=200
-  nodes_mib=100 comments_mib=1024
+  launch_runs=150 small_rolls="5 300 25" large_rolls="15 60 40" read_runs=1000 decode_runs=5000
+  big_runs=200 nodes_mib=100 comments_mib=1024
 fi
 goal_bytes=$((160 * 1024))
 
@@ -93,19 +94,21 @@ drive() {
 
 candidate() { printf 'candidate\t%s\t%s\t%s\n' "$@"; }
 
-# roll NAME ROUNDS: the launcher and both floor copiers on the tree $scratch/NAME. update/
+# roll NAME "ROUNDS SECONDS MAX": the launcher and both floor copiers on the tree $scratch/NAME. update/
 # stays (cleanAfterUpdate: false) and each copy writes the bytes the base already holds, so no
 # run leaves anything different for the next. Afterwards every run of the launcher must have
 # rolled without error and every file of the base must have been written again.
 roll() {
-  local name=$1 rounds=$2 base=$scratch/$1/base started=$results/$1.started
+  local name=$1 base=$scratch/$1/base started=$results/$1.started rounds seconds max
+  read -r rounds seconds max <<<"$2"
   touch "$started"
   printf 'baseDir: %s\nupdate:\n  rollUpdate: true\n  cleanAfterUpdate: false\n' \
     "$(winpath "$base")" >"$scratch/$name.yaml"
   local src dst
   src=\"$(winpath "$base/update")\" dst=\"$(winpath "$base")\"
   {
-    printf 'runs\t%s\nwarmup\t0\nlog\t%s\n' "$rounds" "$(winpath "$results")\\$name"
+    printf 'runs\t%s\nuntil\t%s\t%s\nwarmup\t0\nlog\t%s\n' "$rounds" "$seconds" "$max" \
+      "$(winpath "$results")\\$name"
     # No javaExecutable: the launcher ends right after the roll, with its launch error.
     candidate launcher 4294967295 "\"$(binpath tovra-launcher.exe)\" \"$(winpath "$scratch/$name.yaml")\""
     candidate floor-steps 0 "\"$(binpath floor-copy-steps.exe)\" $src $dst"
@@ -114,9 +117,10 @@ roll() {
   } >"$results/$name.plan"
   mkdir -p "$results/$name"
   drive "$name"
-  local log=$results/$name/launcher.log
+  local log=$results/$name/launcher.log runs
+  runs=$(grep -c "^run"$'\t'"launcher"$'\t' "$results/$name.txt")
   if grep -q 'update roll error' "$log" ||
-     [ "$(grep -c '^launch error no Java executable is configured$' "$log")" -ne "$rounds" ]; then
+     [ "$(grep -c '^launch error no Java executable is configured$' "$log")" -ne "$runs" ]; then
     echo "bench: the launcher's roll did not run as expected; its output:" >&2
     cat "$log" >&2
     exit 1
@@ -179,10 +183,12 @@ say "readConf in process: $read_runs runs"
 winexec "$bin/bench-read-conf.exe" time "$(winpath "$sample")" "$read_runs" >"$results/read.txt"
 
 # --- The rolls.
-say "roll of 2,000 files x 4 KiB: $small_rounds rounds of 3 candidates (about a minute each)"
-roll small "$small_rounds"
-say "roll of 20 files x 8 MiB: $large_rounds rounds of 3 candidates"
-roll large "$large_rounds"
+read -r rounds seconds _ <<<"$small_rolls"
+say "roll of 2,000 files x 4 KiB: 3 candidates, $rounds rounds or more for ${seconds}s (a round takes about a minute)"
+roll small "$small_rolls"
+read -r rounds seconds _ <<<"$large_rolls"
+say "roll of 20 files x 8 MiB: 3 candidates, $rounds rounds or more for ${seconds}s"
+roll large "$large_rolls"
 
 # --- The decoder natively, against libyaml's own event parse.
 # About 100 KiB: the sample's keys with 1,500 JVM options, and 600 entries under an unknown key.
@@ -222,11 +228,12 @@ load_end=$(load)
 # that meets it, or "-" for a figure that only explains another.
 row() {
   awk -F'\t' -v figure="$1" -v ours="$3" -v floor="$4" -v goal="$5" '
+    function num(x) { return sprintf(x >= 100 ? "%.0f" : x >= 10 ? "%.1f" : "%.2f", x) }
     function show(t, q1, q3, unit,   scale, u) {
       if (unit == "us") { t /= 1000; q1 /= 1000; q3 /= 1000 }
       if (t >= 1000) { scale = 1000; u = "s" } else if (t >= 1) { scale = 1; u = "ms" }
       else { scale = 0.001; u = "µs" }
-      return sprintf("%.3g %s (%.3g–%.3g)", t / scale, u, q1 / scale, q3 / scale)
+      return sprintf("%s %s (%s–%s)", num(t / scale), u, num(q1 / scale), num(q3 / scale))
     }
     $1 == "time" && $2 == ours { runs = $3; a = show($4, $5, $6, $9) }
     $1 == "time" && $2 == floor { b = show($4, $5, $6, $9) }
@@ -242,7 +249,7 @@ row() {
 time_row() {
   awk -F'\t' -v figure="$1" -v name="$3" -v limit="$4" '
     $1 == "time" && $2 == name {
-      printf "| %s | %s | %.3g µs (%.3g–%.3g) | | | %s | %s |\n", figure, $3, $4, $5, $6,
+      printf "| %s | %s | %.1f µs (%.1f–%.1f) | | | %s | %s |\n", figure, $3, $4, $5, $6,
              (limit == "-" ? "" : "< " limit " µs"), (limit == "-" ? "" : ($4 < limit ? "yes" : "no"))
     }' "$results/$2.txt"
 }
