@@ -5,15 +5,16 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/win32/system_path.h"
+#include "base/long_path.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
 namespace tovra::testing {
 namespace {
 
-// The extended-length form where a path is long, so the tests can build deep trees.
-std::wstring w(const std::string& path) { return win32::systemPath(path).value_or(L""); }
+// The extended-length form at any length, so that the tests can build deep trees and name
+// items that the ordinary form would take for devices or strip of their trailing dots.
+std::wstring w(const std::string& path) { return win32::toWide(extendedLengthForm(path)); }
 
 }  // namespace
 
