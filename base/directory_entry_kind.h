@@ -34,6 +34,14 @@ struct DirectoryEntry {
   bool isLink = false;
 };
 
+/// An entry's file number within its volume, as one pass over its directory gives it; two
+/// names in one volume with the same number name the same file.
+struct EntryIdentity {
+  std::string name;
+  uint64_t fileId = 0;
+  bool isReparsePoint = false;
+};
+
 /// Whether `a` comes before `b`: byte by byte as unsigned UTF-8 bytes, a prefix first. So
 /// "B.txt" < "Z" < "_x" < "a.txt" < "\xC3\xA9".
 bool nameBefore(std::string_view a, std::string_view b);

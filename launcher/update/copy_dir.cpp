@@ -3,12 +3,15 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/update/copy_file.h"
+#include "launcher/update/identity_snapshot.h"
 #include "launcher/update/tree_copy.h"
 #include "platform/win32/comparable_path.h"
 #include "platform/win32/directory_listing.h"
+#include "platform/win32/file_identity.h"
 #include "platform/win32/file_status.h"
 #include "platform/win32/make_directories.h"
 
@@ -33,7 +36,30 @@ class Win32CopySteps final : public CopySteps {
     return win32::listDirectory(path);
   }
 
-  Error copyFile(const FileCopy& file) override { return CopyFile(file.src, file.dst); }
+  // Whether a destination is its source under another name is asked of the system per
+  // directory pair, not per file (IdentitySnapshot); only the files the snapshot cannot
+  // vouch for are asked about one by one.
+  Error copyFile(const FileCopy& file) override {
+    if (file.srcDir != snapshotSrc_ || file.dstDir != snapshotDst_) takeSnapshot(file);
+    return snapshot_.knownDistinct(file.name) ? copyDistinctFile(file.src, file.dst)
+                                              : CopyFile(file.src, file.dst);
+  }
+
+ private:
+  // The walk visits the files of one directory pair in a row, so one snapshot at a time
+  // serves; coming back to a directory after a subdirectory takes it anew.
+  void takeSnapshot(const FileCopy& file) {
+    snapshotSrc_ = file.srcDir;
+    snapshotDst_ = file.dstDir;
+    std::optional<std::vector<EntryIdentity>> source = win32::identitiesIn(file.srcDir);
+    std::optional<std::vector<EntryIdentity>> destination = win32::identitiesIn(file.dstDir);
+    snapshot_ = source && destination ? IdentitySnapshot(std::move(*source), *destination)
+                                      : IdentitySnapshot();
+  }
+
+  std::string snapshotSrc_;
+  std::string snapshotDst_;
+  IdentitySnapshot snapshot_;
 };
 
 }  // namespace

@@ -44,12 +44,12 @@ Error fill(const win32::KernelHandle& in, std::string_view src, const win32::Ker
   return win32::setPermissions(dst, source.status->permissions);
 }
 
-}  // namespace
-
-Error CopyFile(std::string_view src, std::string_view dst) {
+Error copy(std::string_view src, std::string_view dst, bool knownDistinct) {
   Result<win32::KernelHandle> in = win32::openForReading(src);
   if (!in.ok()) return in.error();
-  if (isSameFile(in.value(), dst)) return win32::stepError("open", dst, "same file as the source");
+  if (!knownDistinct && isSameFile(in.value(), dst)) {
+    return win32::stepError("open", dst, "same file as the source");
+  }
   Result<win32::KernelHandle> out = win32::createForWriting(dst);
   if (!out.ok()) return out.error();
 
@@ -59,5 +59,11 @@ Error CopyFile(std::string_view src, std::string_view dst) {
   if (Error closed = win32::closeFile(out.value(), dst)) result = std::move(closed);
   return result;
 }
+
+}  // namespace
+
+Error CopyFile(std::string_view src, std::string_view dst) { return copy(src, dst, false); }
+
+Error copyDistinctFile(std::string_view src, std::string_view dst) { return copy(src, dst, true); }
 
 }  // namespace tovra

@@ -14,4 +14,8 @@ namespace tovra {
 /// failing close of `dst` replaces any other outcome.
 Error CopyFile(std::string_view src, std::string_view dst);
 
+/// CopyFile for a caller that already knows that `dst` is not `src` under another name, so
+/// that the system is not asked once more for every file.
+Error copyDistinctFile(std::string_view src, std::string_view dst);
+
 }  // namespace tovra
