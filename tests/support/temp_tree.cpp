@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <utility>
 
 #include "base/long_path.h"
 #include "platform/win32/wide.h"
@@ -37,6 +38,15 @@ TempDir::~TempDir() { removeTree(path_); }
 std::string TempDir::operator/(std::string_view relative) const {
   return path_ + "\\" + std::string(relative);
 }
+
+CurrentDirectory::CurrentDirectory(const std::string& path) {
+  std::wstring old(32768, L'\0');
+  old.resize(GetCurrentDirectoryW(static_cast<DWORD>(old.size()), old.data()));
+  old_ = std::move(old);
+  SetCurrentDirectoryW(win32::toWide(path).c_str());
+}
+
+CurrentDirectory::~CurrentDirectory() { SetCurrentDirectoryW(old_.c_str()); }
 
 bool writeFile(const std::string& path, std::string_view bytes) {
   const HANDLE file = CreateFileW(w(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

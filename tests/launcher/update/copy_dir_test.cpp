@@ -14,25 +14,9 @@
 namespace tovra {
 namespace {
 
+using testing::CurrentDirectory;
 using testing::TempDir;
 using win32::systemMessage;
-
-// Runs the test body in another current directory and goes back afterwards.
-class CurrentDirectory {
- public:
-  explicit CurrentDirectory(const std::string& path) {
-    wchar_t old[MAX_PATH + 1];
-    GetCurrentDirectoryW(MAX_PATH + 1, old);
-    old_ = old;
-    SetCurrentDirectoryW(win32::toWide(path).c_str());
-  }
-  CurrentDirectory(const CurrentDirectory&) = delete;
-  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-  ~CurrentDirectory() { SetCurrentDirectoryW(old_.c_str()); }
-
- private:
-  std::wstring old_;
-};
 
 void makeTree(const TempDir& dir,
               std::initializer_list<std::pair<const char*, const char*>> items) {
