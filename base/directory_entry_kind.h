@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tovra {
@@ -25,6 +26,21 @@ struct EntryKind {
 /// - a reparse point with any other tag counts by its directory attribute alone.
 /// An entry is never both.
 EntryKind classifyEntry(uint32_t attributes, uint32_t reparseTag);
+
+/// An entry of a directory listing: its name (UTF-8) and its kind.
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;
+  bool isLink = false;
+};
+
+/// An entry's file number within its volume, as one pass over its directory gives it; two
+/// names in one volume with the same number name the same file.
+struct EntryIdentity {
+  std::string name;
+  uint64_t fileId = 0;
+  bool isReparsePoint = false;
+};
 
 /// Whether `a` comes before `b`: byte by byte as unsigned UTF-8 bytes, a prefix first. So
 /// "B.txt" < "Z" < "_x" < "a.txt" < "\xC3\xA9".

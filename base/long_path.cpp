@@ -16,7 +16,12 @@ bool isDriveAbsolute(std::string_view path) {
 }  // namespace
 
 std::string systemPathForm(std::string_view path) {
-  if (path.size() < kLongPathThreshold || !isDriveAbsolute(path)) return std::string(path);
+  if (path.size() < kLongPathThreshold) return std::string(path);
+  return extendedLengthForm(path);
+}
+
+std::string extendedLengthForm(std::string_view path) {
+  if (!isDriveAbsolute(path)) return std::string(path);
   std::vector<std::string_view> elements;
   for (size_t pos = 0; pos < path.size();) {
     size_t end = pos;

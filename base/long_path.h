@@ -17,4 +17,9 @@ inline constexpr size_t kLongPathThreshold = 248;
 ///   elements dropped (the extended-length form turns off the system's own cleaning).
 std::string systemPathForm(std::string_view path);
 
+/// The extended-length form of an absolute drive path at any length ("\\?\" and the
+/// elements, as above), so that no element is reinterpreted as a device or loses its
+/// trailing dots; `path` unchanged when it is not absolute or holds a ".." element.
+std::string extendedLengthForm(std::string_view path);
+
 }  // namespace tovra

@@ -29,6 +29,8 @@ size_t afterElements(std::string_view path, size_t from, int count) {
   return path.size();
 }
 
+}  // namespace
+
 // Volume names, which cleaning leaves as they are (but for their slashes):
 //
 //   C:                         a drive letter and a colon
@@ -50,6 +52,8 @@ size_t volumeNameLength(std::string_view path) {
   }
   return afterElements(path, 2, 2);
 }
+
+namespace {
 
 std::string withBackslashes(std::string_view text) {
   std::string out(text);

@@ -10,6 +10,11 @@ namespace tovra {
 /// stand above the code).
 std::string cleanPath(std::string_view path);
 
+/// The length of the volume name at the start of `path`: a drive letter and a colon,
+/// "\\host\share", or a device path ("\\?\C:", "\\.\UNC\host\share"); 0 when there
+/// is none.
+size_t volumeNameLength(std::string_view path);
+
 /// `dir`, a backslash and `name` (no backslash when `dir` already ends in a separator),
 /// cleaned. An empty `dir` gives `name` cleaned.
 std::string joinPath(std::string_view dir, std::string_view name);

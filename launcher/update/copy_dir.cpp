@@ -1,53 +1,72 @@
-// CopyDir: a depth-first walk over sorted listings, with CopyFile for every file.
+// CopyDir: the tree copy's walk carried out with the Win32 file API and CopyFile.
 #include "launcher/update/copy_dir.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "base/windows_path.h"
 #include "launcher/update/copy_file.h"
+#include "launcher/update/identity_snapshot.h"
+#include "launcher/update/tree_copy.h"
 #include "platform/win32/comparable_path.h"
 #include "platform/win32/directory_listing.h"
+#include "platform/win32/file_identity.h"
 #include "platform/win32/file_status.h"
 #include "platform/win32/make_directories.h"
 
 namespace tovra {
 namespace {
 
-// Copying a tree into itself would copy every file onto itself and the copies again. Both
-// paths are made absolute first, so that "update" and "C:\app\update" meet. Checked once, for
-// the top of the walk: a subdirectory's destination lies inside its source only when the
-// top's does.
-bool isInsideSource(const std::string& src, const std::string& dst) {
-  return isSameOrInside(win32::comparablePath(dst), win32::comparablePath(src));
-}
-
-// `src` and `dst` are clean, and so are the paths joined from them.
-Error copyDirectory(const std::string& src, const std::string& dst, bool top) {
-  const win32::StatusQuery query = win32::statusOf(src);
-  if (!query.status) return query.error;
-  if (!query.status->isDirectory) return Error::failure("source is not a directory");
-  if (top && isInsideSource(src, dst)) return Error::failure("destination is inside the source");
-
-  if (Error error = win32::makeDirectories(dst)) return error;
-  Result<std::vector<win32::DirectoryEntry>> entries = win32::listDirectory(src);
-  if (!entries.ok()) return entries.error();
-  for (const win32::DirectoryEntry& entry : entries.value()) {
-    if (entry.isLink) continue;  // neither followed nor touched in the destination
-    const std::string srcPath = joinPath(src, entry.name);
-    const std::string dstPath = joinPath(dst, entry.name);
-    if (Error error = entry.isDirectory ? copyDirectory(srcPath, dstPath, false)
-                                        : CopyFile(srcPath, dstPath)) {
-      return error;
-    }
+class Win32CopySteps final : public CopySteps {
+ public:
+  Result<bool> isDirectory(const std::string& path) override {
+    const win32::StatusQuery query = win32::statusOf(path);
+    if (!query.status) return query.error;
+    return query.status->isDirectory;
   }
-  return {};
-}
+
+  std::optional<std::string> location(const std::string& path) override {
+    return win32::comparablePath(path);
+  }
+
+  Error makeDirectories(const std::string& path) override { return win32::makeDirectories(path); }
+
+  Result<std::vector<DirectoryEntry>> list(const std::string& path) override {
+    return win32::listDirectory(path);
+  }
+
+  // Whether a destination is its source under another name is asked of the system per
+  // directory pair, not per file (IdentitySnapshot); only the files the snapshot cannot
+  // vouch for are asked about one by one.
+  Error copyFile(const FileCopy& file) override {
+    if (file.srcDir != snapshotSrc_ || file.dstDir != snapshotDst_) takeSnapshot(file);
+    return snapshot_.knownDistinct(file.name) ? copyDistinctFile(file.src, file.dst)
+                                              : CopyFile(file.src, file.dst);
+  }
+
+ private:
+  // The walk visits the files of one directory pair in a row, so one snapshot at a time
+  // serves; coming back to a directory after a subdirectory takes it anew.
+  void takeSnapshot(const FileCopy& file) {
+    snapshotSrc_ = file.srcDir;
+    snapshotDst_ = file.dstDir;
+    std::optional<std::vector<EntryIdentity>> source = win32::identitiesIn(file.srcDir);
+    std::optional<std::vector<EntryIdentity>> destination = win32::identitiesIn(file.dstDir);
+    snapshot_ = source && destination ? IdentitySnapshot(std::move(*source), *destination)
+                                      : IdentitySnapshot();
+  }
+
+  std::string snapshotSrc_;
+  std::string snapshotDst_;
+  IdentitySnapshot snapshot_;
+};
 
 }  // namespace
 
 Error CopyDir(std::string_view src, std::string_view dst) {
-  return copyDirectory(cleanPath(src), cleanPath(dst), true);
+  Win32CopySteps steps;
+  return copyTreeWith(steps, src, dst);
 }
 
 }  // namespace tovra

@@ -11,8 +11,10 @@ namespace tovra {
 /// each file with CopyFile (replacing a file of the same relative path), leaves everything
 /// else in `dst` alone and skips links. Both paths are cleaned first, and every error text
 /// holds the cleaned forms. Entries are visited depth first in the order of their UTF-8
-/// bytes; the first failure ends the copy and is returned unchanged. A `dst` that is `src`
-/// or lies inside it is refused before anything is made.
+/// bytes; the first failure ends the copy and is returned unchanged. A destination directory
+/// that is the source or lies inside it as the file system resolves them (links and
+/// junctions followed) is refused before it is made, and so is a listed name that Windows
+/// would not take as one plain path element (copyTreeWith has the rules).
 Error CopyDir(std::string_view src, std::string_view dst);
 
 }  // namespace tovra

@@ -37,15 +37,8 @@ class Win32RemovalSteps final : public RemovalSteps {
                                                                               : ItemKind::kLeaf;
   }
 
-  Result<std::vector<RemovalEntry>> list(const std::string& path) override {
-    auto listing = win32::listDirectory(path);
-    if (!listing.ok()) return listing.error();
-    std::vector<RemovalEntry> entries;
-    entries.reserve(listing.value().size());
-    for (win32::DirectoryEntry& entry : listing.value()) {
-      entries.push_back({std::move(entry.name), entry.isDirectory});
-    }
-    return entries;
+  Result<std::vector<DirectoryEntry>> list(const std::string& path) override {
+    return win32::listDirectory(path);
   }
 
   // A link to a directory, or a junction, carries the directory attribute and goes with

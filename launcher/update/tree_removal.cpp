@@ -1,10 +1,12 @@
 // The decisions of the tree removal, apart from the system that carries them out.
 #include "launcher/update/tree_removal.h"
 
+#include <utility>
+
+#include "launcher/update/entry_name.h"
+
 namespace tovra {
 namespace {
-
-Error removeItem(RemovalSteps& steps, const std::string& path, ItemKind kind);
 
 // A deletion that failed with `code` still succeeds when the item is gone anyway: another
 // process took it, or it was a pending delete that has completed.
@@ -13,19 +15,14 @@ Error removeFailure(RemovalSteps& steps, const std::string& path, uint32_t code)
   return Error::failure("remove " + path + ": " + steps.message(code));
 }
 
-Error removeDirectory(RemovalSteps& steps, const std::string& path) {
-  Error first;
-  auto listing = steps.list(path);
-  if (!listing.ok()) {
-    first = listing.error();
-  } else {
-    for (const RemovalEntry& entry : listing.value()) {
-      const ItemKind kind = entry.isDirectory ? ItemKind::kDirectory : ItemKind::kLeaf;
-      Error failed = removeItem(steps, path + "\\" + entry.name, kind);
-      if (failed && !first) first = std::move(failed);
-    }
-  }
+Error removeLeaf(RemovalSteps& steps, const std::string& path) {
+  const uint32_t code = steps.deleteLeaf(path);
+  return code == 0 ? Error() : removeFailure(steps, path, code);
+}
 
+// The end of an emptied directory: deleted, or the first failure among its entries, or its
+// own.
+Error deleteEmptied(RemovalSteps& steps, const std::string& path, Error first) {
   uint32_t code = steps.deleteDirectory(path);
   // Windows refuses to delete a directory with the read-only attribute.
   if (code == kErrorAccessDenied) {
@@ -35,21 +32,61 @@ Error removeDirectory(RemovalSteps& steps, const std::string& path) {
   if (code == 0) return {};
   Error own = removeFailure(steps, path, code);
   if (!own) return own;
-  return first ? first : own;
+  return first ? std::move(first) : std::move(own);
 }
 
-Error removeItem(RemovalSteps& steps, const std::string& path, ItemKind kind) {
-  switch (kind) {
-    case ItemKind::kAbsent:
-      return {};
-    case ItemKind::kLeaf: {
-      const uint32_t code = steps.deleteLeaf(path);
-      return code == 0 ? Error() : removeFailure(steps, path, code);
-    }
-    case ItemKind::kDirectory:
-      return removeDirectory(steps, path);
+// One directory being emptied: its listing, the next entry, the length of its path in the
+// walk's path buffer, and the first failure met among its entries.
+struct Level {
+  std::vector<DirectoryEntry> entries;
+  size_t next = 0;
+  size_t length = 0;
+  Error first;
+};
+
+Level listed(RemovalSteps& steps, const std::string& path) {
+  Level level;
+  level.length = path.size();
+  Result<std::vector<DirectoryEntry>> listing = steps.list(path);
+  if (listing.ok()) {
+    level.entries = std::move(listing).value();
+  } else {
+    level.first = listing.error();
   }
-  return {};
+  return level;
+}
+
+void keepFirst(Error& first, Error failure) {
+  if (failure && !first) first = std::move(failure);
+}
+
+Error removeDirectory(RemovalSteps& steps, const std::string& root) {
+  std::string path = root;  // the directory or entry in hand; each level's path is a prefix
+  std::vector<Level> levels;
+  levels.push_back(listed(steps, path));
+  for (;;) {
+    Level& level = levels.back();
+    if (level.next < level.entries.size()) {
+      const DirectoryEntry& entry = level.entries[level.next++];
+      path.resize(level.length);
+      if (Error refused = checkEntryName(path, entry.name)) {
+        keepFirst(level.first, std::move(refused));
+        continue;
+      }
+      path.append("\\").append(entry.name);
+      if (entry.isDirectory) {
+        levels.push_back(listed(steps, path));  // may move `level`
+      } else {
+        keepFirst(level.first, removeLeaf(steps, path));
+      }
+      continue;
+    }
+    path.resize(level.length);
+    Error done = deleteEmptied(steps, path, std::move(level.first));
+    levels.pop_back();
+    if (levels.empty()) return done;
+    keepFirst(levels.back().first, std::move(done));
+  }
 }
 
 }  // namespace
@@ -59,7 +96,15 @@ bool isAbsentError(uint32_t code) {
 }
 
 Error removeTreeWith(RemovalSteps& steps, const std::string& path) {
-  return removeItem(steps, path, steps.kindOf(path));
+  switch (steps.kindOf(path)) {
+    case ItemKind::kAbsent:
+      return {};
+    case ItemKind::kLeaf:
+      return removeLeaf(steps, path);
+    case ItemKind::kDirectory:
+      return removeDirectory(steps, path);
+  }
+  return {};
 }
 
 }  // namespace tovra

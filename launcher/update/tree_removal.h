@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/directory_entry_kind.h"
 #include "base/error.h"
 
 namespace tovra {
@@ -18,12 +19,6 @@ inline constexpr uint32_t kErrorBadNetPath = 53;
 /// True for the codes with which a path counts as not there: 2, 3 and 53.
 bool isAbsentError(uint32_t code);
 
-/// An entry of a directory as the removal sees it: a link is never a directory.
-struct RemovalEntry {
-  std::string name;
-  bool isDirectory = false;
-};
-
 /// What a path names, links not followed.
 enum class ItemKind {
   kAbsent,     ///< nothing there
@@ -36,9 +31,9 @@ class RemovalSteps {
  public:
   virtual ~RemovalSteps() = default;
   virtual ItemKind kindOf(const std::string& path) = 0;
-  /// Every entry of a directory, read completely, in the order to remove them; or the
-  /// failure to list it, worded as reported ("open <path>: ...").
-  virtual Result<std::vector<RemovalEntry>> list(const std::string& path) = 0;
+  /// Every entry of a directory, read completely, in the order to remove them (a link is
+  /// never a directory); or the failure to list it, worded as reported ("open <path>: ...").
+  virtual Result<std::vector<DirectoryEntry>> list(const std::string& path) = 0;
   /// Deletes a file or a link itself, clearing a read-only attribute first; 0 or the code.
   virtual uint32_t deleteLeaf(const std::string& path) = 0;
   /// Deletes an empty directory; 0 or the code.
@@ -56,8 +51,11 @@ class RemovalSteps {
 /// - a directory: each entry removed by these rules as "<path>\<name>", going on after a
 ///   failure; then the directory deleted, once more after clearing its read-only attribute
 ///   when refused with access denied;
+/// - an entry whose name is not one plain path element (checkEntryName) is not touched and
+///   counts as that entry's failure;
 /// - success when the path is gone at the end; else the first failure among the entries,
 ///   or else "remove <path>: <message>" for the directory's own deletion.
+/// The walk keeps its own stack, so the depth of the tree costs no call stack.
 Error removeTreeWith(RemovalSteps& steps, const std::string& path);
 
 }  // namespace tovra

@@ -1,4 +1,5 @@
-// Path texts in a form where two names of one place compare equal as the file system sees it.
+// Where a path is as the file system resolves it, in a form in which two names of one place
+// compare equal.
 #pragma once
 
 #include <string>
@@ -6,9 +7,11 @@
 
 namespace tovra::win32 {
 
-/// `path` made absolute against the current directory (GetFullPathNameW) and upper-cased the
-/// way file names are compared; `path` unchanged when the system cannot tell. Only for
-/// comparing: never hand the result to the system as a path.
+/// `path` made absolute against the current directory, its longest existing part replaced by
+/// the final path the system gives for it (every link and junction followed), the missing
+/// rest appended as written, and all of it upper-cased the way file names are compared;
+/// `path` unchanged when the system cannot tell. Only for comparing (isSameOrInside): never
+/// hand the result to the system as a path.
 std::string comparablePath(std::string_view path);
 
 }  // namespace tovra::win32

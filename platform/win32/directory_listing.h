@@ -5,15 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/directory_entry_kind.h"
 #include "base/error.h"
 
 namespace tovra::win32 {
-
-struct DirectoryEntry {
-  std::string name;
-  bool isDirectory = false;
-  bool isLink = false;
-};
 
 /// Every entry of a directory but "." and "..", sorted by UTF-8 bytes; errors with the
 /// words "open", "readdir", "FindNextFile" and the path as given.

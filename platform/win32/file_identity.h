@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "base/directory_entry_kind.h"
 
 namespace tovra::win32 {
 
@@ -20,5 +23,11 @@ std::optional<FileIdentity> identityOf(std::string_view path);
 /// The identity of the file behind an open handle (a HANDLE); empty when the system cannot
 /// tell it.
 std::optional<FileIdentity> identityOfHandle(void* handle);
+
+/// The file number of every entry of the directory `dir` but "." and "..", from one pass
+/// over it (GetFileInformationByHandleEx with FileIdBothDirectoryInfo), in the order the
+/// system gives them; a link's own number, not its target's. Empty when the directory
+/// cannot be read.
+std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir);
 
 }  // namespace tovra::win32

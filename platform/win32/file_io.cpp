@@ -19,13 +19,15 @@ constexpr uint32_t kOwnerWrite = 0200;
 // them under it.
 constexpr DWORD kCopySharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-Result<KernelHandle> openFile(std::string_view path, DWORD access, DWORD disposition, DWORD flags) {
+Result<KernelHandle> openFile(std::string_view path, DWORD access, DWORD disposition, DWORD flags,
+                              uint32_t* errorCode) {
   const std::optional<std::wstring> wide = systemPath(path);
   if (!wide) return stepError("open", path, kInvalidArgument);
   KernelHandle file(
       CreateFileW(wide->c_str(), access, kCopySharing, nullptr, disposition, flags, nullptr));
   if (file) return file;
   const DWORD code = GetLastError();
+  if (errorCode != nullptr) *errorCode = code;
   if (code == ERROR_ACCESS_DENIED && (access & GENERIC_WRITE) != 0) {
     const DWORD attributes = GetFileAttributesW(wide->c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -38,11 +40,20 @@ Result<KernelHandle> openFile(std::string_view path, DWORD access, DWORD disposi
 }  // namespace
 
 Result<KernelHandle> openForReading(std::string_view path) {
-  return openFile(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  return openFile(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-Result<KernelHandle> createForWriting(std::string_view path) {
-  return openFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+Result<KernelHandle> createForWriting(std::string_view path, uint32_t* errorCode) {
+  return openFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                  errorCode);
+}
+
+std::optional<uint32_t> attributesOf(const KernelHandle& file) {
+  FILE_BASIC_INFO info;
+  if (!GetFileInformationByHandleEx(file.get(), FileBasicInfo, &info, sizeof info)) {
+    return std::nullopt;
+  }
+  return info.FileAttributes;
 }
 
 Result<size_t> readSome(const KernelHandle& file, std::span<char> buffer, std::string_view path) {

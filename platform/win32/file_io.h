@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -18,8 +19,12 @@ Result<KernelHandle> openForReading(std::string_view path);
 /// Creates `path`, or cuts an existing file to zero length, open to read and write, with the
 /// same sharing as openForReading and normal attributes. Nothing is cleared first, so a
 /// read-only, hidden or system file is refused. Failure: "open <path>: <message>", the
-/// message being "is a directory" when access is denied because `path` is a directory.
-Result<KernelHandle> createForWriting(std::string_view path);
+/// message being "is a directory" when access is denied because `path` is a directory, and
+/// the system's error code in `*errorCode` when one is given.
+Result<KernelHandle> createForWriting(std::string_view path, uint32_t* errorCode = nullptr);
+
+/// The FILE_ATTRIBUTE_* bits of an open file; empty when the system cannot tell them.
+std::optional<uint32_t> attributesOf(const KernelHandle& file);
 
 /// Reads up to `buffer.size()` bytes at the file's position; 0 at its end.
 /// Failure: "read <path>: <message>".

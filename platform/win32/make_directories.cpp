@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/directory_entry_kind.h"
 #include "base/windows_path.h"
@@ -36,22 +38,29 @@ bool isPlainDirectory(const std::wstring& path) {
 // - an existing item of another kind: "mkdir" with the message of error 3;
 // - else the parent (when there is one) first, then the path itself, as written; a failure
 //   still counts as done when the path is a directory by then.
+// The missing directories are collected going up and made coming down, so a path of many
+// missing levels costs no call stack per level.
 Error makeDirectories(std::string_view path) {
-  const StatusQuery query = statusOf(path);
-  if (query.status) {
-    if (query.status->isDirectory) return {};
-    return stepError("mkdir", path, ERROR_PATH_NOT_FOUND);
+  std::vector<std::string> missing;
+  std::string next(path);
+  while (!next.empty()) {
+    const StatusQuery query = statusOf(next);
+    if (query.status) {
+      if (query.status->isDirectory) break;
+      return stepError("mkdir", next, ERROR_PATH_NOT_FOUND);
+    }
+    std::string parent = parentPath(next);
+    missing.push_back(std::move(next));
+    next = std::move(parent);
   }
-  const std::string parent = parentPath(path);
-  if (!parent.empty()) {
-    if (Error error = makeDirectories(parent)) return error;
+  for (auto directory = missing.rbegin(); directory != missing.rend(); ++directory) {
+    const std::optional<std::wstring> wide = systemPath(*directory);
+    if (!wide) return stepError("mkdir", *directory, kInvalidArgument);
+    if (CreateDirectoryW(wide->c_str(), nullptr)) continue;
+    const DWORD code = GetLastError();
+    if (!isPlainDirectory(*wide)) return stepError("mkdir", *directory, code);
   }
-  const std::optional<std::wstring> wide = systemPath(path);
-  if (!wide) return stepError("mkdir", path, kInvalidArgument);
-  if (CreateDirectoryW(wide->c_str(), nullptr)) return {};
-  const DWORD code = GetLastError();
-  if (isPlainDirectory(*wide)) return {};
-  return stepError("mkdir", path, code);
+  return {};
 }
 
 }  // namespace tovra::win32

@@ -84,22 +84,20 @@ std::wstring programDirectory() {
 
 std::wstring binPath(const std::wstring& fileName) { return programDirectory() + L"\\" + fileName; }
 
-ChildResult runChild(const ChildSpec& spec) {
-  ChildResult result;
+RunningChild::RunningChild(const ChildSpec& spec) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   KernelHandle in, out, err;
-  std::wstring outPath, errPath;
   DWORD flags = CREATE_UNICODE_ENVIRONMENT;
   BOOL inherit = TRUE;
   switch (spec.handles) {
     case StdHandles::kFiles:
-      outPath = tempFile();
-      errPath = tempFile();
+      outPath_ = tempFile();
+      errPath_ = tempFile();
       in = openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-      out = openInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
-      err = openInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+      out = openInheritable(outPath_, GENERIC_WRITE, CREATE_ALWAYS);
+      err = openInheritable(errPath_, GENERIC_WRITE, CREATE_ALWAYS);
       si.hStdInput = in.get();
       si.hStdOutput = out.get();
       si.hStdError = err.get();
@@ -124,28 +122,56 @@ ChildResult runChild(const ChildSpec& spec) {
       inherit, flags, block.data(),
       spec.workingDirectory.empty() ? nullptr : spec.workingDirectory.c_str(), &si, &pi);
   if (!ok) {
-    result.startError = GetLastError();
-  } else {
-    KernelHandle process(pi.hProcess);
-    KernelHandle thread(pi.hThread);
-    in.reset();
-    out.reset();
-    err.reset();
-    WaitForSingleObject(process.get(), INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(process.get(), &code);
-    result.started = true;
-    result.exitCode = code;
+    startError_ = GetLastError();
+    return;
   }
-  out.reset();
-  err.reset();
-  if (!outPath.empty()) {
-    result.out = readAll(outPath);
-    result.err = readAll(errPath);
-    DeleteFileW(outPath.c_str());
-    DeleteFileW(errPath.c_str());
+  process_.reset(pi.hProcess);
+  CloseHandle(pi.hThread);
+}
+
+RunningChild::~RunningChild() {
+  terminate();
+  removeOutput();
+}
+
+void RunningChild::removeOutput() {
+  for (std::wstring* path : {&outPath_, &errPath_}) {
+    if (!path->empty()) DeleteFileW(path->c_str());
+    path->clear();
   }
+}
+
+bool RunningChild::waitFor(uint32_t milliseconds) const {
+  return !process_ || WaitForSingleObject(process_.get(), milliseconds) == WAIT_OBJECT_0;
+}
+
+bool RunningChild::terminate() {
+  if (!process_ || waitFor(0)) return false;
+  TerminateProcess(process_.get(), kTerminatedStatus);
+  // The end comes a moment after the call; the files it held are free only then.
+  WaitForSingleObject(process_.get(), INFINITE);
+  return true;
+}
+
+ChildResult RunningChild::finish() {
+  ChildResult result;
+  if (!process_) {
+    result.startError = startError_;
+    return result;
+  }
+  WaitForSingleObject(process_.get(), INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process_.get(), &code);
+  result.started = true;
+  result.exitCode = code;
+  if (!outPath_.empty()) {
+    result.out = readAll(outPath_);
+    result.err = readAll(errPath_);
+  }
+  removeOutput();
   return result;
 }
+
+ChildResult runChild(const ChildSpec& spec) { return RunningChild(spec).finish(); }
 
 }  // namespace tovra::testing

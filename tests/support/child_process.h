@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/unique_handle.h"
+
 namespace tovra::testing {
 
 /// How the child's standard handles are set up.
@@ -36,6 +38,38 @@ struct ChildResult {
 
 /// Runs the child to its end.
 ChildResult runChild(const ChildSpec& spec);
+
+/// A child that runs while the test goes on, so that the test can end it at a moment of its
+/// choosing, as a crash or a power cut would.
+class RunningChild {
+ public:
+  /// The status a terminated child ends with.
+  static constexpr uint32_t kTerminatedStatus = 0xDEAD;
+
+  /// Starts the child as runChild does.
+  explicit RunningChild(const ChildSpec& spec);
+  RunningChild(const RunningChild&) = delete;
+  RunningChild& operator=(const RunningChild&) = delete;
+  /// Ends a child that still runs, and removes its output files.
+  ~RunningChild();
+
+  bool started() const { return static_cast<bool>(process_); }
+  /// Waits up to `milliseconds` for the child to end; true when it has (or never started).
+  bool waitFor(uint32_t milliseconds) const;
+  /// Ends the child now with TerminateProcess and waits until it is gone; true when it was
+  /// still running.
+  bool terminate();
+  /// Waits for the end and gives what the child did.
+  ChildResult finish();
+
+ private:
+  void removeOutput();
+
+  win32::KernelHandle process_;
+  uint32_t startError_ = 0;
+  std::wstring outPath_;
+  std::wstring errPath_;
+};
 
 /// The directory holding the running program: the build's bin folder, where the launcher,
 /// the runner and the java stand-in are.

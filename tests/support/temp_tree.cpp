@@ -4,16 +4,18 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <utility>
 
-#include "platform/win32/system_path.h"
+#include "base/long_path.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
 namespace tovra::testing {
 namespace {
 
-// The extended-length form where a path is long, so the tests can build deep trees.
-std::wstring w(const std::string& path) { return win32::systemPath(path).value_or(L""); }
+// The extended-length form at any length, so that the tests can build deep trees and name
+// items that the ordinary form would take for devices or strip of their trailing dots.
+std::wstring w(const std::string& path) { return win32::toWide(extendedLengthForm(path)); }
 
 }  // namespace
 
@@ -36,6 +38,15 @@ TempDir::~TempDir() { removeTree(path_); }
 std::string TempDir::operator/(std::string_view relative) const {
   return path_ + "\\" + std::string(relative);
 }
+
+CurrentDirectory::CurrentDirectory(const std::string& path) {
+  std::wstring old(32768, L'\0');
+  old.resize(GetCurrentDirectoryW(static_cast<DWORD>(old.size()), old.data()));
+  old_ = std::move(old);
+  SetCurrentDirectoryW(win32::toWide(path).c_str());
+}
+
+CurrentDirectory::~CurrentDirectory() { SetCurrentDirectoryW(old_.c_str()); }
 
 bool writeFile(const std::string& path, std::string_view bytes) {
   const HANDLE file = CreateFileW(w(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

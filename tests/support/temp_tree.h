@@ -26,6 +26,18 @@ class TempDir {
   std::string path_;
 };
 
+/// Makes `path` the current directory for the owner's lifetime, and the old one again after.
+class CurrentDirectory {
+ public:
+  explicit CurrentDirectory(const std::string& path);
+  CurrentDirectory(const CurrentDirectory&) = delete;
+  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+  ~CurrentDirectory();
+
+ private:
+  std::wstring old_;
+};
+
 /// Writes `bytes` to a new or truncated file; false when the system refused.
 bool writeFile(const std::string& path, std::string_view bytes);
 /// The whole content of a file, or nothing when it cannot be read.

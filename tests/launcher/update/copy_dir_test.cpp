@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/long_path.h"
+#include "launcher/update/entry_name.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
@@ -12,25 +14,9 @@
 namespace tovra {
 namespace {
 
+using testing::CurrentDirectory;
 using testing::TempDir;
 using win32::systemMessage;
-
-// Runs the test body in another current directory and goes back afterwards.
-class CurrentDirectory {
- public:
-  explicit CurrentDirectory(const std::string& path) {
-    wchar_t old[MAX_PATH + 1];
-    GetCurrentDirectoryW(MAX_PATH + 1, old);
-    old_ = old;
-    SetCurrentDirectoryW(win32::toWide(path).c_str());
-  }
-  CurrentDirectory(const CurrentDirectory&) = delete;
-  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-  ~CurrentDirectory() { SetCurrentDirectoryW(old_.c_str()); }
-
- private:
-  std::wstring old_;
-};
 
 void makeTree(const TempDir& dir,
               std::initializer_list<std::pair<const char*, const char*>> items) {
@@ -194,6 +180,65 @@ TEST(CopyDir, CopiesTreesBeyondTheShortPathLimit) {
   const std::string relative = deep.substr((dir / "src").size());
   ASSERT_FALSE(CopyDir(dir / "src", dir / "dst"));
   EXPECT_EQ(testing::readFile(dir / "dst" + relative + "\\leaf.txt"), "leaf");
+}
+
+// A directory below `dir` whose path is at least `length` bytes long.
+std::string deepDirectory(const TempDir& dir, size_t length) {
+  std::string deep = dir.path();
+  while (deep.size() < length) {
+    deep += "\\" + std::string(40, 'd');
+    EXPECT_TRUE(testing::makeDirectory(deep));
+  }
+  return deep;
+}
+
+TEST(CopyDir, RefusesNamesWindowsWouldReinterpretAtAnyPathLength) {
+  // Names a volume can hold, made through the extended-length form, that the ordinary form
+  // takes for a device or strips of a trailing dot or blank.
+  const char* const names[] = {"nul.jar", "CON", "COM1.log", "CON .txt", "start.ini.", "trail "};
+  for (const size_t length : {size_t{0}, kLongPathThreshold}) {
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(name) + (length == 0 ? " in a short path" : " in a long path"));
+      TempDir dir;
+      const std::string base = deepDirectory(dir, length);
+      const std::string src = base + "\\src";
+      const std::string dst = base + "\\dst";
+      ASSERT_TRUE(testing::makeDirectory(src));
+      ASSERT_TRUE(testing::writeFile(src + "\\!first", "first"));
+      ASSERT_TRUE(testing::writeFile(src + "\\" + name, "refused"));
+      ASSERT_TRUE(testing::writeFile(src + "\\~last", "last"));
+      // What the ordinary form would have written over.
+      ASSERT_TRUE(testing::makeDirectory(dst));
+      ASSERT_TRUE(testing::writeFile(dst + "\\start.ini", "keep"));
+      ASSERT_TRUE(testing::writeFile(dst + "\\trail", "keep"));
+
+      EXPECT_EQ(CopyDir(src, dst).text(), checkEntryName(src, name).text());
+      EXPECT_EQ(testing::readFile(dst + "\\!first"), "first");
+      EXPECT_FALSE(testing::exists(dst + "\\" + name));
+      EXPECT_FALSE(testing::exists(dst + "\\~last"));
+      EXPECT_EQ(testing::readFile(dst + "\\start.ini"), "keep");
+      EXPECT_EQ(testing::readFile(dst + "\\trail"), "keep");
+    }
+  }
+}
+
+TEST(CopyDir, RefusesADestinationFileThatIsItsSourceUnderAnotherName) {
+  TempDir dir;
+  makeTree(dir, {{"src", nullptr},
+                 {"src\\a.txt", "a"},
+                 {"src\\b.txt", "precious"},
+                 {"src\\c.txt", "c"},
+                 {"dst", nullptr},
+                 {"dst\\a.txt", "old a"}});
+  if (!CreateHardLinkW(win32::toWide(dir / "dst\\b.txt").c_str(),
+                       win32::toWide(dir / "src\\b.txt").c_str(), nullptr)) {
+    GTEST_SKIP() << "no hard links here";
+  }
+  EXPECT_EQ(CopyDir(dir / "src", dir / "dst").text(),
+            "open " + (dir / "dst\\b.txt") + ": same file as the source");
+  EXPECT_EQ(testing::readFile(dir / "src\\b.txt"), "precious");
+  EXPECT_EQ(testing::readFile(dir / "dst\\a.txt"), "a");
+  EXPECT_FALSE(testing::exists(dir / "dst\\c.txt"));
 }
 
 }  // namespace

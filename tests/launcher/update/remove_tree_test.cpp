@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/update/entry_name.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
@@ -143,6 +144,22 @@ TEST(RemoveTree, TheRootRefusedOnceEmptiedIsReported) {
   const Error error = tovra::removeTree(root);
   EXPECT_EQ(error.text(), "remove " + root + ": " + sharingViolation());
   EXPECT_EQ(describeTree(root), "");
+}
+
+TEST(RemoveTree, LeavesNamesWindowsWouldReinterpretAndRemovesTheRest) {
+  TempDir temp;
+  const std::string root = temp / "update";
+  ASSERT_TRUE(makeDirectory(root));
+  ASSERT_TRUE(makeDirectory(root + "\\B"));
+  // Deleting "start.ini." in the ordinary form would delete "start.ini".
+  ASSERT_TRUE(writeFile(root + "\\B\\start.ini", "ini"));
+  ASSERT_TRUE(writeFile(root + "\\B\\start.ini.", "dotted"));
+  ASSERT_TRUE(writeFile(root + "\\a.txt", "a"));
+  ASSERT_TRUE(writeFile(root + "\\nul.jar", "device name"));
+  const Error error = tovra::removeTree(root);
+  // B comes first in byte order, and its refusal is the first failure met.
+  EXPECT_EQ(error.text(), checkEntryName(root + "\\B", "start.ini.").text());
+  EXPECT_EQ(describeTree(root), "B\\\nB\\start.ini. = dotted\nnul.jar = device name\n");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ void describeInto(const std::string& root, const std::string& prefix, std::strin
     out += prefix + "<" + listing.error().text() + ">\n";
     return;
   }
-  for (const win32::DirectoryEntry& entry : listing.value()) {
+  for (const DirectoryEntry& entry : listing.value()) {
     const std::string path = root + "\\" + entry.name;
     if (entry.isDirectory) {
       out += prefix + entry.name + "\\\n";

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+
+#include "launcher/update/entry_name.h"
 
 namespace tovra {
 namespace {
@@ -25,6 +28,9 @@ class FakeTree final : public RemovalSteps {
   };
 
   std::map<std::string, Node> nodes;
+  /// Names a directory's listing gives besides its nodes, which keep it from being deleted:
+  /// what another file system may hold.
+  std::map<std::string, std::vector<std::string>> strayNames;
   std::vector<std::string> calls;
   /// Runs before every step: lets a test play another process.
   std::function<void(const std::string& call)> meanwhile;
@@ -36,10 +42,10 @@ class FakeTree final : public RemovalSteps {
     return it->second.type == Type::kDirectory ? ItemKind::kDirectory : ItemKind::kLeaf;
   }
 
-  Result<std::vector<RemovalEntry>> list(const std::string& path) override {
+  Result<std::vector<DirectoryEntry>> list(const std::string& path) override {
     step("list " + path);
     if (!nodes.count(path)) return Error::failure("open " + path + ": msg2");
-    std::vector<RemovalEntry> entries;
+    std::vector<DirectoryEntry> entries;
     const std::string prefix = path + "\\";
     for (const auto& [name, node] : nodes) {
       if (name.compare(0, prefix.size(), prefix) != 0) continue;
@@ -47,6 +53,9 @@ class FakeTree final : public RemovalSteps {
       if (rest.find('\\') != std::string::npos) continue;
       entries.push_back({rest, node.type == Type::kDirectory});
     }
+    for (const std::string& name : strayNames[path]) entries.push_back({name});
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
     return entries;
   }
 
@@ -65,6 +74,7 @@ class FakeTree final : public RemovalSteps {
     if (it == nodes.end()) return kErrorFileNotFound;
     if (it->second.deleteError != 0) return it->second.deleteError;
     if (it->second.readOnlyDirectory) return kErrorAccessDenied;
+    if (!strayNames[path].empty()) return kDirNotEmpty;
     const std::string prefix = path + "\\";
     const auto next = std::next(it);
     if (next != nodes.end() && next->first.compare(0, prefix.size(), prefix) == 0) {
@@ -185,6 +195,24 @@ TEST(TreeRemoval, TheFirstEntryFailureOutranksTheDirectorysOwn) {
   const Error error = removeTreeWith(tree, "u");
   EXPECT_EQ(error.text(), "remove u\\a\\held: msg32");
   EXPECT_EQ(tree.remaining(), (Names{"u", "u\\a", "u\\a\\held", "u\\b"}));
+}
+
+TEST(TreeRemoval, ANameThatIsNotOnePlainElementIsLeftAloneAndReported) {
+  FakeTree tree;
+  tree.nodes = {{"outside", {Type::kDirectory}}, {"outside\\keep", {}},
+                {"u", {Type::kDirectory}},       {"u\\a", {}},
+                {"u\\d", {Type::kDirectory}},    {"u\\d\\z", {}}};
+  tree.strayNames["u"] = {"..\\outside", "nul.jar"};
+  tree.strayNames["u\\d"] = {"start.ini."};
+  const Error error = removeTreeWith(tree, "u");
+  // Every other entry is removed; the first refusal in listing order is the one reported.
+  EXPECT_EQ(error.text(), checkEntryName("u", "..\\outside").text());
+  EXPECT_EQ(tree.remaining(), (Names{"outside", "outside\\keep", "u", "u\\d"}));
+  for (const std::string& call : tree.calls) {
+    EXPECT_EQ(call.find("outside"), std::string::npos) << call;
+    EXPECT_EQ(call.find("nul.jar"), std::string::npos) << call;
+    EXPECT_EQ(call.find("start.ini"), std::string::npos) << call;
+  }
 }
 
 }  // namespace

@@ -4,83 +4,11 @@
 
 #include "platform/win32/system_message.h"
 #include "platform/win32/windows_api.h"
+#include "tests/launcher/update/staged_application.h"
 #include "tests/launcher/update/tree_inspection.h"
-#include "tests/support/child_process.h"
-#include "tests/support/temp_tree.h"
 
 namespace tovra::testing {
 namespace {
-
-constexpr uint32_t kFailed = 0xFFFFFFFFu;
-constexpr uint32_t kJavaStatus = 7;
-
-// Single quotes keep a Windows path's backslashes as they are; a quote inside is doubled.
-std::string yamlQuoted(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
-
-struct LauncherRun {
-  uint32_t exitCode = 0;
-  std::string out;
-  bool javaRan = false;
-};
-
-// One application in a temporary folder: its base directory "app", with "app\update" as
-// the staged update, and beside it a configuration and the java stand-in's report.
-struct Application {
-  TempDir temp;
-  std::string base = temp / "app";
-  std::string update = base + "\\update";
-  std::string conf = temp / "app.yaml";
-  std::string report = temp / "java-report.txt";
-  std::string java = utf8(binPath(L"java-stand-in.exe"));
-
-  Application() { EXPECT_TRUE(makeDirectory(base)); }
-
-  /// Runs the launcher on a configuration with these settings.
-  LauncherRun run(bool rollUpdate, bool cleanAfterUpdate, const std::string& baseDir) const {
-    const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
-    std::string yaml;
-    yaml += "baseDir: " + yamlQuoted(baseDir) + "\n";
-    yaml += "update:\n";
-    yaml += "  rollUpdate: " + flag(rollUpdate) + "\n";
-    yaml += "  cleanAfterUpdate: " + flag(cleanAfterUpdate) + "\n";
-    yaml += "tovraApplication:\n";
-    yaml += "  javaExecutable: " + yamlQuoted(java) + "\n";
-    yaml += "  jvmOpts:\n";
-    yaml += "    - " + yamlQuoted("-Dstandin.report=" + report) + "\n";
-    yaml += "    - -Dstandin.stdout=java ran\n";
-    yaml += "    - -Dstandin.exit=" + std::to_string(kJavaStatus) + "\n";
-    yaml += "  platformBootstrap: boot.jar\n";
-    EXPECT_TRUE(writeFile(conf, yaml));
-    DeleteFileW(wide(report).c_str());
-    ChildSpec spec;
-    spec.program = binPath(L"tovra-launcher.exe");
-    spec.commandLine = L"tovra-launcher \"" + wide(conf) + L"\"";
-    spec.workingDirectory = wide(temp.path());
-    const ChildResult result = runChild(spec);
-    EXPECT_TRUE(result.started) << result.startError;
-    return {result.exitCode, result.out, exists(report)};
-  }
-  LauncherRun run(bool rollUpdate, bool cleanAfterUpdate) const {
-    return run(rollUpdate, cleanAfterUpdate, base);
-  }
-
-  std::string readConfLine() const { return "read conf " + conf + "\n"; }
-
-  /// The run line with what the stand-in prints after it.
-  std::string launched(const std::string& baseDir) const {
-    return "run " + java + " [-Dstandin.report=" + report +
-           " -Dstandin.stdout=java ran -Dstandin.exit=" + std::to_string(kJavaStatus) +
-           " -jar boot.jar " + baseDir + "  ]java ran";
-  }
-  std::string launched() const { return launched(base); }
-
-  /// The update directory's path as the update lines print it.
-  std::string printed() const { return base + "/update"; }
-};
 
 class UpdateRoll : public ::testing::Test, public Application {};
 
@@ -219,6 +147,31 @@ TEST_F(UpdateRoll, ARemovalThatFailsOnAHeldFileEndsTheRunWithoutALineEnd) {
   EXPECT_FALSE(result.javaRan);
   EXPECT_EQ(describeTree(update), "b.txt = new b\n");
   EXPECT_EQ(readFile(base + "\\lib\\d.jar"), "new d");
+}
+
+TEST_F(UpdateRoll, AStagedTreeHoldingItsOwnUpdateDirectoryIsRefusedAlikeEveryRun) {
+  // Copied as it stands, update\update would be written into update itself, and every run
+  // would roll a different tree.
+  ASSERT_TRUE(makeDirectory(update));
+  ASSERT_TRUE(writeFile(update + "\\a.txt", "a"));
+  ASSERT_TRUE(makeDirectory(update + "\\update"));
+  ASSERT_TRUE(writeFile(update + "\\update\\b.txt", "b"));
+  ASSERT_TRUE(makeDirectory(update + "\\update\\update"));
+  ASSERT_TRUE(writeFile(update + "\\update\\update\\c.txt", "c"));
+  const std::string staged = describeTree(update);
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const LauncherRun result = run(true, true);
+    EXPECT_EQ(result.out, readConfLine() + "update dir at path " + printed() +
+                              "\nupdate roll error destination is inside the source\n");
+    EXPECT_EQ(result.exitCode, kFailed);
+    EXPECT_FALSE(result.javaRan);
+    EXPECT_EQ(describeTree(update), staged);
+    EXPECT_EQ(describeTree(base),
+              "a.txt = a\nupdate\\\nupdate\\a.txt = a\nupdate\\update\\\n"
+              "update\\update\\b.txt = b\nupdate\\update\\update\\\n"
+              "update\\update\\update\\c.txt = c\n");
+  }
 }
 
 }  // namespace

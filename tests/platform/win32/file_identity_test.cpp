@@ -43,5 +43,50 @@ TEST(IdentityOf, TellsFilesAndDirectoriesApart) {
   EXPECT_FALSE(identityOf(std::string("a\0b", 3)));
 }
 
+TEST(IdentitiesIn, GivesEveryEntrysNumberAsTheFileItselfHasIt) {
+  TempDir dir;
+  ASSERT_TRUE(testing::writeFile(dir / "a.txt", "a"));
+  ASSERT_TRUE(testing::writeFile(dir / "\xC3\xA9t\xC3\xA9.txt", "b"));
+  ASSERT_TRUE(testing::makeDirectory(dir / "sub"));
+  const bool linked =
+      CreateHardLinkW(toWide(dir / "link.txt").c_str(), toWide(dir / "a.txt").c_str(), nullptr);
+  // More entries than one call's buffer holds.
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_TRUE(testing::writeFile(dir / ("many-" + std::to_string(i)), ""));
+  }
+
+  const std::optional<std::vector<EntryIdentity>> entries = identitiesIn(dir.path());
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(entries->size(), 603u + (linked ? 1 : 0));
+  for (const EntryIdentity& entry : *entries) {
+    SCOPED_TRACE(entry.name);
+    const std::optional<FileIdentity> identity = identityOf(dir / entry.name);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(entry.fileId, identity->fileIndex);
+    EXPECT_FALSE(entry.isReparsePoint);
+  }
+  if (linked) {
+    const auto find = [&](const std::string& name) {
+      for (const EntryIdentity& entry : *entries) {
+        if (entry.name == name) return entry.fileId;
+      }
+      return uint64_t{0};
+    };
+    EXPECT_EQ(find("link.txt"), find("a.txt"));
+  }
+}
+
+TEST(IdentitiesIn, GivesNothingForWhatIsNoReadableDirectoryAndNoEntryForAnEmptyOne) {
+  TempDir dir;
+  ASSERT_TRUE(testing::writeFile(dir / "file.txt", "x"));
+  EXPECT_FALSE(identitiesIn(dir / "missing"));
+  EXPECT_FALSE(identitiesIn(dir / "file.txt"));
+  EXPECT_FALSE(identitiesIn(std::string("a\0b", 3)));
+  ASSERT_TRUE(testing::makeDirectory(dir / "empty"));
+  const std::optional<std::vector<EntryIdentity>> empty = identitiesIn(dir / "empty");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+}
+
 }  // namespace
 }  // namespace tovra::win32

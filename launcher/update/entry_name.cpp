@@ -1,0 +1,84 @@
+// Which names from a directory listing the tree copy and the tree removal accept.
+#include "launcher/update/entry_name.h"
+
+#include <string>
+
+#include "launcher/config/quote.h"
+
+namespace tovra {
+namespace {
+
+constexpr std::string_view kNotOneElement = "is not a single path element";
+constexpr std::string_view kBadCharacter = "holds a character Windows does not allow in a name";
+constexpr std::string_view kDeviceName = "is a reserved device name";
+constexpr std::string_view kTrailingDotOrBlank = "ends in a dot or a blank";
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool isBadCharacter(char c) {
+  constexpr std::string_view kReserved = ":<>\"|?*";
+  return static_cast<unsigned char>(c) < 0x20 || kReserved.find(c) != std::string_view::npos;
+}
+
+// The part before the first dot, blanks at its end dropped, names a device: CON, PRN, AUX,
+// NUL, or COM and LPT with a digit 0 to 9 or a superscript one, two or three.
+bool isDeviceName(std::string_view name) {
+  std::string_view stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  for (const std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
+    if (equalIgnoringCase(stem, device)) return true;
+  }
+  if (stem.size() < 4) return false;
+  const std::string_view prefix = stem.substr(0, 3);
+  if (!equalIgnoringCase(prefix, "COM") && !equalIgnoringCase(prefix, "LPT")) return false;
+  const std::string_view digit = stem.substr(3);
+  if (digit.size() == 1) return digit[0] >= '0' && digit[0] <= '9';
+  return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
+}  // namespace
+
+// A listed name must be one path element that the Win32 path rules take as written. Paths of
+// 248 bytes and more go to the system in the extended-length form, which turns those rules
+// off, so a name they reinterpret would name another item in a short path than in a long
+// one: a device, or the file without its trailing dots. The first rule that matches gives
+// the reason:
+//
+//   name                                               reason
+//   empty, ".", "..", or holding "\" or "/"            is not a single path element
+//   holding a control character, ":" (a stream),
+//   or one of < > " | ? *                              holds a character Windows does not ...
+//   CON PRN AUX NUL COM0-9 LPT0-9 COM¹²³ LPT¹²³ in any
+//   letter case, alone or before a dot, blanks before
+//   the dot ignored: CON, nul.jar, COM1.log, CON .txt  is a reserved device name
+//   ending in "." or " "                               ends in a dot or a blank
+std::optional<std::string_view> refusedNameReason(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of("\\/") != std::string_view::npos) {
+    return kNotOneElement;
+  }
+  for (const char c : name) {
+    if (isBadCharacter(c)) return kBadCharacter;
+  }
+  if (isDeviceName(name)) return kDeviceName;
+  if (name.back() == '.' || name.back() == ' ') return kTrailingDotOrBlank;
+  return std::nullopt;
+}
+
+Error checkEntryName(std::string_view dir, std::string_view name) {
+  const std::optional<std::string_view> reason = refusedNameReason(name);
+  if (!reason) return {};
+  std::string message = "name " + config::quoted(name) + " ";
+  message.append(*reason);
+  return Error::failure(stepText("readdir", dir, message));
+}
+
+}  // namespace tovra

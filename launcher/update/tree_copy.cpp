@@ -1,0 +1,125 @@
+// The decisions of the tree copy, apart from the system that carries them out.
+#include "launcher/update/tree_copy.h"
+
+#include <utility>
+
+#include "base/windows_path.h"
+#include "launcher/update/entry_name.h"
+
+namespace tovra {
+namespace {
+
+constexpr std::string_view kInsideSource = "destination is inside the source";
+
+// One directory being copied: its listing, the next entry to visit, and the lengths of its
+// own paths in the walk's path buffers.
+struct Level {
+  std::vector<DirectoryEntry> entries;
+  size_t next = 0;
+  size_t srcLength = 0;
+  size_t dstLength = 0;
+};
+
+class TreeCopy {
+ public:
+  TreeCopy(CopySteps& steps, std::string src, std::string dst)
+      : steps_(steps), topSrc_(std::move(src)), topDst_(std::move(dst)) {}
+
+  Error run() {
+    const Result<bool> top = steps_.isDirectory(topSrc_);
+    if (!top.ok()) return top.error();
+    if (!top.value()) return Error::failure("source is not a directory");
+    source_ = steps_.location(topSrc_);
+    srcPath_ = topSrc_;
+    dstPath_ = topDst_;
+    if (Error error = enterDirectory()) return error;
+
+    while (!levels_.empty()) {
+      Level& level = levels_.back();
+      if (level.next == level.entries.size()) {
+        levels_.pop_back();
+        continue;
+      }
+      const DirectoryEntry& entry = level.entries[level.next++];
+      if (Error error = checkEntryName(srcDirOf(level), entry.name)) return error;
+      if (entry.isLink) continue;  // neither followed nor touched in the destination
+      setChildPaths(level, entry.name);
+      if (entry.isDirectory) {
+        // Entering grows the stack, which may move `level` and its listing.
+        if (Error error = enterSubdirectory()) return error;
+        continue;
+      }
+      const FileCopy file{srcDirOf(level), dstDirOf(level), entry.name, srcPath_, dstPath_};
+      if (Error error = steps_.copyFile(file)) return error;
+    }
+    return {};
+  }
+
+ private:
+  bool isTop(const Level& level) const { return &level == &levels_.front(); }
+
+  // The directories a level copies: the top's own texts, or a prefix of the path buffers,
+  // which hold that level's paths followed by the entry being visited.
+  std::string_view srcDirOf(const Level& level) const {
+    return isTop(level) ? std::string_view(topSrc_)
+                        : std::string_view(srcPath_).substr(0, level.srcLength);
+  }
+  std::string_view dstDirOf(const Level& level) const {
+    return isTop(level) ? std::string_view(topDst_)
+                        : std::string_view(dstPath_).substr(0, level.dstLength);
+  }
+
+  // Below the top a clean directory path and a plain name join into a clean path with one
+  // backslash between them, so the buffers grow in place; the top's own texts may be "." or
+  // a root, which the joining's cleaning handles.
+  void setChildPaths(const Level& level, std::string_view name) {
+    if (isTop(level)) {
+      srcPath_ = joinPath(topSrc_, name);
+      dstPath_ = joinPath(topDst_, name);
+      return;
+    }
+    srcPath_.resize(level.srcLength);
+    srcPath_.append("\\").append(name);
+    dstPath_.resize(level.dstLength);
+    dstPath_.append("\\").append(name);
+  }
+
+  Error enterSubdirectory() {
+    const Result<bool> status = steps_.isDirectory(srcPath_);
+    if (!status.ok()) return status.error();
+    if (!status.value()) return Error::failure("source is not a directory");
+    return enterDirectory();
+  }
+
+  // The directory in the path buffers: refused when its destination lies in the source,
+  // else made and listed, and pushed.
+  Error enterDirectory() {
+    if (source_) {
+      const std::optional<std::string> target = steps_.location(dstPath_);
+      if (target && isSameOrInside(*target, *source_)) {
+        return Error::failure(std::string(kInsideSource));
+      }
+    }
+    if (Error error = steps_.makeDirectories(dstPath_)) return error;
+    Result<std::vector<DirectoryEntry>> entries = steps_.list(srcPath_);
+    if (!entries.ok()) return entries.error();
+    levels_.push_back({std::move(entries).value(), 0, srcPath_.size(), dstPath_.size()});
+    return {};
+  }
+
+  CopySteps& steps_;
+  const std::string topSrc_;
+  const std::string topDst_;
+  std::optional<std::string> source_;  // where the source tree is, as the file system sees it
+  std::string srcPath_;
+  std::string dstPath_;
+  std::vector<Level> levels_;
+};
+
+}  // namespace
+
+Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst) {
+  return TreeCopy(steps, cleanPath(src), cleanPath(dst)).run();
+}
+
+}  // namespace tovra
