@@ -175,7 +175,7 @@ class Decoder {
       reading.text = n.value;
       return reading;
     }
-    reading.kind = plainKind(n.value, n.tag.empty() || n.tag == "!!timestamp");
+    reading.kind = plainKind(n.value);
     const std::string_view kind = kindTag(reading.kind);
     if (!n.tag.empty() && n.tag != kind) {
       if (n.tag != "!!float" || reading.kind != ScalarKind::kInt) {

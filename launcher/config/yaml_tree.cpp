@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "launcher/config/slash_escape.h"
+
 namespace tovra::config {
 namespace {
 
@@ -57,6 +59,10 @@ class Event {
 
 Error yamlError(std::string_view text) { return Error::failure("yaml: " + std::string(text)); }
 
+Error lineError(int line, std::string_view text) {
+  return yamlError("line " + std::to_string(line) + ": " + std::string(text));
+}
+
 /// The parser's own problem as an error value. Problems in the bytes of the input (encoding,
 /// forbidden characters) have no line; neither has a refused version, which concerns the
 /// whole document.
@@ -67,8 +73,7 @@ Error parserError(const yaml_parser_t& parser) {
   if (parser.error == YAML_READER_ERROR || problem == kIncompatibleVersion) {
     return yamlError(problem);
   }
-  return yamlError("line " + std::to_string(lineOf(parser.problem_mark)) + ": " +
-                   std::string(problem));
+  return lineError(lineOf(parser.problem_mark), problem);
 }
 
 std::string_view text(const yaml_char_t* chars) {
@@ -146,10 +151,14 @@ Result<Document> parseFirstDocument(std::string_view bytes) {
   if (!parser.ready()) return yamlError("out of memory");
   yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
                                bytes.size());
+  SlashEscapes slashEscapes(bytes);
   TreeBuilder tree;
   for (;;) {
     Event event;
-    if (!event.next(parser.get())) return parserError(*parser.get());
+    if (!event.next(parser.get())) {
+      if (Error earlier = slashEscapes.readAhead(*parser.get())) return earlier;
+      return parserError(*parser.get());
+    }
     Error error;
     switch (event->type) {
       case YAML_STREAM_END_EVENT:
@@ -159,7 +168,7 @@ Result<Document> parseFirstDocument(std::string_view bytes) {
         // libyaml also takes 1.2; this reader knows only the 1.1 rules.
         const yaml_version_directive_t* version = event->data.document_start.version_directive;
         if (version != nullptr && (version->major != 1 || version->minor != 1)) {
-          return yamlError(kIncompatibleVersion);
+          error = yamlError(kIncompatibleVersion);
         }
         break;
       }
@@ -167,6 +176,8 @@ Result<Document> parseFirstDocument(std::string_view bytes) {
         error = tree.alias(*event);
         break;
       case YAML_SCALAR_EVENT: {
+        // Every token before this one has been checked as its own event.
+        if (Error slash = slashEscapes.inScalar(*event)) return slash;
         Node node;
         node.plain = event->data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
         node.tag = shortTag(event->data.scalar.tag);
@@ -200,7 +211,10 @@ Result<Document> parseFirstDocument(std::string_view bytes) {
       case YAML_NO_EVENT:
         break;
     }
-    if (error) return error;
+    if (error) {
+      if (Error earlier = slashEscapes.readAhead(*parser.get())) return earlier;
+      return error;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/unicode.h"
 #include "launcher/config/conf_fields.h"
 #include "launcher/config/yaml_tree.h"
 
@@ -107,7 +108,7 @@ TEST(DecodeConf, DocumentsAndDirectives) {
   });
 }
 
-/// The text with a byte order mark in UTF-16; `text` holds no surrogates.
+/// The text with a byte order mark in UTF-16.
 std::string utf16(std::u16string_view text, bool bigEndian) {
   std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (const char16_t c : text) {
@@ -141,6 +142,11 @@ TEST(DecodeConf, EncodingsAndMarks) {
        "yaml: control characters are not allowed"},
       {"invalid UTF-8", "baseDir: a\xFF\n", "yaml: invalid leading UTF-8 octet"},
       {"cut UTF-8", "baseDir: a\xC3", "yaml: incomplete UTF-8 octet sequence"},
+      {"a slash escape in UTF-16 after characters of two units",
+       utf16(u"x: \"\U0001F600\u00e9\"\r\ny: 1\r\nbaseDir: \"\U0001F600\\/\"\n", false),
+       "yaml: line 3: found unknown escape character"},
+      {"a slash escape in UTF-8 after its mark", "\xEF\xBB\xBFx: \xC3\xA9\nbaseDir: \"\\/\"\n",
+       "yaml: line 2: found unknown escape character"},
       {"unpaired surrogate in UTF-16",
        std::string("\xFF\xFE"
                    "a\0:\0 \0\x00\xDC\n\0",
@@ -239,6 +245,9 @@ TEST(DecodeConf, Booleans) {
       {"'false'", errors({bool14 + "!!str `false` into bool"})},
       {"1", errors({bool14 + "!!int `1` into bool"})},
       {"1.0", errors({bool14 + "!!float `1.0` into bool"})},
+      {"1e400", errors({bool14 + "!!float `1e400` into bool"})},
+      {"18446744073709551615", errors({bool14 + "!!int `1844674...` into bool"})},
+      {"-9223372036854775809", errors({bool14 + "!!float `-922337...` into bool"})},
       {"2021-01-01", errors({bool14 + "!!timestamp `2021-01-01` into bool"})},
       {"enabled-always", errors({bool14 + "!!str `enabled...` into bool"})},
       {"yes please", errors({bool14 + "!!str `yes please` into bool"})},
@@ -277,6 +286,24 @@ TEST(DecodeConf, TextFields) {
        "yaml: line 1: found unknown escape character"},
       {"double-quoted path on line 3", "update: {}\n\nbaseDir: \"C:\\App\\bin\"\n",
        "yaml: line 3: found unknown escape character"},
+      {"a slash escape is YAML 1.2's", "baseDir: \"a\\/b\"\n",
+       "yaml: line 1: found unknown escape character"},
+      {"a slash escape in a key", "x: 1\n\"a\\/b\": 1\n",
+       "yaml: line 2: found unknown escape character"},
+      {"a slash escape under an unknown key", "x:\n  y:\n    - \"http:\\/\\/example\"\n",
+       "yaml: line 3: found unknown escape character"},
+      {"a slash escape on the second line of its scalar", "baseDir: \"a\n  b\\/c\"\n",
+       "yaml: line 2: found unknown escape character"},
+      {"after an escaped line break and an escaped quote", "baseDir: \"a\\\n  \\\"b\\/\"\n",
+       "yaml: line 2: found unknown escape character"},
+      {"after a tag, an anchor and a comment with quotes",
+       "baseDir: !!str &a # a \"quoted\" comment\n  \"x\\/y\"\n",
+       "yaml: line 2: found unknown escape character"},
+      {"an escaped backslash before a slash", "baseDir: \"a\\\\/b\"\n", withBaseDir("a\\/b")},
+      {"a slash in single quotes", "baseDir: 'a\\/b'\n", withBaseDir("a\\/b")},
+      {"a slash in a plain scalar", "baseDir: a\\/b\n", withBaseDir("a\\/b")},
+      {"a slash escape in a later document", "baseDir: a\n---\nbaseDir: \"\\/\"\n",
+       withBaseDir("a")},
       {"folded lines", "baseDir: >\n  a\n  b\n", withBaseDir("a b\n")},
       {"literal lines", "baseDir: |-\n  a\n  b\n", withBaseDir("a\nb")},
       {"plain lines fold", "baseDir: a\n  b\n", withBaseDir("a b")},
@@ -296,7 +323,20 @@ TEST(DecodeConf, TextFields) {
       {"an int tag that does not fit", "baseDir: !!int 1.5\n",
        "yaml: cannot decode !!float `1.5` as a !!int"},
       {"a date is no integer", "baseDir: !!int 2001-12-14\n",
-       "yaml: cannot decode !!str `2001-12-14` as a !!int"},
+       "yaml: cannot decode !!timestamp `2001-12-14` as a !!int"},
+      {"a date is no float", "baseDir: !!float 2001-12-14 10:00:00\n",
+       "yaml: cannot decode !!timestamp `2001-12-14 10:00:00` as a !!float"},
+      {"a merge key is no integer", "baseDir: !!int <<\n",
+       "yaml: cannot decode !!merge `<<` as a !!int"},
+      {"an integer of 64 unsigned bits", "baseDir: !!int +9223372036854775808\n",
+       withBaseDir("+9223372036854775808")},
+      {"the largest integer", "baseDir: !!int 18446744073709551615\n",
+       withBaseDir("18446744073709551615")},
+      {"beyond 64 bits a float", "baseDir: !!int 18446744073709551616\n",
+       "yaml: cannot decode !!float `18446744073709551616` as a !!int"},
+      {"a float beyond a double's range", "baseDir: !!float 1e400\n", withBaseDir("1e400")},
+      {"a huge float is no boolean", "baseDir: !!bool -1e400\n",
+       "yaml: cannot decode !!float `-1e400` as a !!bool"},
       {"a null tag on a value", "baseDir: !!null x\n", "yaml: cannot decode !!str `x` as a !!null"},
       {"a sequence", "baseDir: [a]\n", errors({"line 1: cannot unmarshal !!seq into string"})},
       {"a mapping", "baseDir:\n  a: b\n", errors({"line 2: cannot unmarshal !!map into string"})},
@@ -424,6 +464,56 @@ TEST(DecodeConf, SyntaxErrorsNameTheirLine) {
        "yaml: line 2: found character that cannot start any token"},
       {"bad indentation", "update:\n  rollUpdate: true\n cleanAfterUpdate: true\n",
        "yaml: line 3: did not find expected key"},
+  });
+}
+
+TEST(DecodeConf, ASlashEscapeFailsLikeAnyUnknownEscape) {
+  // Each source with "\\/" in place of the marker must fail exactly as with "\\q", which
+  // libyaml refuses itself, and with the expected text.
+  struct EscapeCase {
+    std::string_view name;
+    std::string source;
+    std::string expected;
+    bool utf16BigEndian = false;
+  };
+  const std::string unknown = " found unknown escape character";
+  const EscapeCase cases[] = {
+      {"CR LF ends a line once", "x: 1\r\nbaseDir: \"a@b\"\r\n", "yaml: line 2:" + unknown},
+      {"a lone CR ends a line", "x: 1\rbaseDir: \"a@b\"\r", "yaml: line 2:" + unknown},
+      {"NEL ends a line",
+       "x: 1\xC2\x85y: 2\xC2\x85"
+       "baseDir: \"@\"",
+       "yaml: line 3:" + unknown},
+      {"LS and PS end lines",
+       "x: 1\xE2\x80\xA8y: 2\xE2\x80\xA9"
+       "baseDir: \"@\"",
+       "yaml: line 3:" + unknown},
+      {"a folded scalar over blank lines", "baseDir: \"a\n\n  \n  b @\"\n",
+       "yaml: line 4:" + unknown},
+      {"a flow sequence", "x: [\"a\",\n  \"b@\"]\n", "yaml: line 2:" + unknown},
+      {"a scalar read ahead as a possible key", "\"a@b\" @\n", "yaml: line 1:" + unknown},
+      {"a key that never finds its colon", "\"a@b\"\nfoo\n", "yaml: line 1:" + unknown},
+      {"a scalar that never ends", "baseDir: \"a\n  @b", "yaml: line 2:" + unknown},
+      {"UTF-16 big-endian", "x: \xC3\xA9\ny: \"\xF0\x9F\x98\x80@\"\n", "yaml: line 2:" + unknown,
+       true},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The first marker becomes the escape; a second one stays as it is.
+    const auto withEscape = [&](char letter) {
+      std::string text = c.source;
+      text.replace(text.find('@'), 1, std::string("\\") + letter);
+      if (!c.utf16BigEndian) return text;
+      return utf16(toUtf16(text), true);
+    };
+    EXPECT_EQ(describe(decodeConf(withEscape('q'))), c.expected);
+    EXPECT_EQ(describe(decodeConf(withEscape('/'))), c.expected);
+  }
+  // Where libyaml meets another problem first in "\\q"'s scalar, "\\/" still names its own.
+  check({
+      {"an unknown escape after it", "baseDir: \"a\\/b\n  \\q\"\n", "yaml: line 1:" + unknown},
+      {"a bad hex escape after it", "baseDir: \"\\/\\x4\"\n", "yaml: line 1:" + unknown},
+      {"an unknown escape before it", "baseDir: \"\\q\n  \\/\"\n", "yaml: line 1:" + unknown},
   });
 }
 
