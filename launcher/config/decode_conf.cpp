@@ -20,6 +20,7 @@
 // - Anything else is a mismatch entry naming the value's kind and the target's name.
 #include "launcher/config/decode_conf.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -77,8 +78,10 @@ struct KeyIdHash {
 
 class Decoder {
  public:
-  explicit Decoder(const Document& doc)
-      : doc_(doc), aliasBudget_(kAliasExpansionAllowance + kAliasExpansionFactor * doc.weight) {}
+  Decoder(const Document& doc, DecodeObserver* observer)
+      : doc_(doc),
+        observer_(observer),
+        aliasBudget_(kAliasExpansionAllowance + kAliasExpansionFactor * doc.weight) {}
 
   Error decode(AppConf& conf) {
     if (doc_.root != kNoNode) decodeRecordValue(doc_.root, recordOf(conf));
@@ -218,7 +221,8 @@ class Decoder {
     return true;
   }
 
-  bool decodeText(std::size_t index, std::string& out) {
+  /// A text field's value, or a key's text; `source` is the scalar the text came from.
+  bool decodeText(std::size_t index, std::string& out, const Node** source = nullptr) {
     return visit(index, [&](const Node& n) {
       switch (n.kind) {
         case NodeKind::kScalar: {
@@ -226,6 +230,7 @@ class Decoder {
           if (!reading || reading->kind == ScalarKind::kNull) return false;
           if (!charge(reading->text.size())) return false;
           out = std::move(reading->text);
+          if (source != nullptr) *source = &n;
           return true;
         }
         case NodeKind::kSequence:
@@ -287,7 +292,7 @@ class Decoder {
           std::vector<std::string> items;
           for (const std::size_t child : n.children) {
             std::string item;
-            if (decodeText(child, item)) items.push_back(std::move(item));
+            if (decodeValueText(child, item)) items.push_back(std::move(item));
             if (fatal_) return false;
           }
           out = std::move(items);
@@ -325,9 +330,30 @@ class Decoder {
     });
   }
 
+  /// decodeText for a value, which the observer hears of.
+  bool decodeValueText(std::size_t index, std::string& out) {
+    const Node* source = nullptr;
+    if (!decodeText(index, out, &source)) return false;
+    if (observer_ != nullptr) {
+      const std::size_t node = static_cast<std::size_t>(source - doc_.nodes.data());
+      observer_->textValue(node, controlEscapesOf(node));
+    }
+    return true;
+  }
+
+  std::span<const ControlEscape> controlEscapesOf(std::size_t node) const {
+    const auto& all = doc_.controlEscapes;
+    const auto first =
+        std::lower_bound(all.begin(), all.end(), node,
+                         [](const ControlEscape& e, std::size_t n) { return e.node < n; });
+    auto last = first;
+    while (last != all.end() && last->node == node) ++last;
+    return {first, last};
+  }
+
   void decodeField(std::size_t index, const FieldTarget& target) {
     if (auto* const* text = std::get_if<std::string*>(&target)) {
-      decodeText(index, **text);
+      decodeValueText(index, **text);
     } else if (auto* const* flag = std::get_if<bool*>(&target)) {
       decodeBool(index, **flag);
     } else if (auto* const* list = std::get_if<std::vector<std::string>*>(&target)) {
@@ -390,7 +416,12 @@ class Decoder {
       if (!decodeText(map.children[i], name)) continue;
       std::size_t field = 0;
       while (field < record.fieldCount && record.fields[field].key != name) ++field;
-      if (field == record.fieldCount) continue;
+      if (field == record.fieldCount) {
+        if (observer_ != nullptr)
+          observer_->unknownKey(map.children[i], key.line, name, record.name);
+        continue;
+      }
+      if (observer_ != nullptr) observer_->fieldKey(name, key.line);
       if (done[field]) {
         addEntry("line " + std::to_string(key.line) + ": field " + name + " already set in type " +
                  std::string(record.name));
@@ -404,6 +435,7 @@ class Decoder {
   }
 
   const Document& doc_;
+  DecodeObserver* observer_;
   std::optional<std::string> fatal_;
   std::vector<std::string> entries_;
   std::size_t entryCount_ = 0;
@@ -417,13 +449,30 @@ class Decoder {
 }  // namespace
 }  // namespace tovra::config
 
+namespace tovra::config {
+
+Result<AppConf> decodeDocument(const Document& doc, DecodeObserver* observer) {
+  AppConf conf;
+  if (Error error = Decoder(doc, observer).decode(conf)) return error;
+  return conf;
+}
+
+}  // namespace tovra::config
+
 namespace tovra {
 
-Result<AppConf> decodeConf(std::string_view bytes) {
+Result<AppConf> decodeConf(std::string_view bytes, config::DecodeObserver* observer) {
   Result<config::Document> doc = config::parseFirstDocument(bytes);
   if (!doc.ok()) return doc.error();
-  AppConf conf;
-  if (Error error = config::Decoder(doc.value()).decode(conf)) return error;
+  return config::decodeDocument(doc.value(), observer);
+}
+
+Result<AppConf> decodeConfFile(std::string_view filename, std::string_view bytes,
+                               config::DecodeObserver* observer) {
+  Result<AppConf> conf = decodeConf(bytes, observer);
+  if (!conf.ok()) {
+    return Error::failure("in file " + config::quoted(filename) + ": " + conf.error().text());
+  }
   return conf;
 }
 

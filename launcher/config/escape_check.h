@@ -1,24 +1,29 @@
-// YAML 1.1 has no "\/" escape, while libyaml reads one as "/" in a double-quoted scalar: the
-// source of such scalars is read again so that "\/" is refused like any unknown escape.
+// The source of double-quoted scalars read again for what libyaml's value hides: a "\/",
+// which YAML 1.1 does not have but libyaml reads as "/", and escapes that gave control
+// characters, which a Windows path in double quotes turns into ("C:\temp" holds a tab).
 #pragma once
 
 #include <yaml.h>
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "launcher/config/source_text.h"
+#include "launcher/config/yaml_tree.h"
 
 namespace tovra::config {
 
-/// The unknown-escape errors that libyaml does not raise for "\/", with the line libyaml
-/// names for an unknown escape: the backslash's.
-class SlashEscapes {
+/// Finds the "\/" escapes that libyaml lets through, as the unknown-escape errors they are
+/// in YAML 1.1, with the line libyaml names for an unknown escape: the backslash's.
+class EscapeCheck {
  public:
-  explicit SlashEscapes(std::string_view input) : source_(input) {}
+  explicit EscapeCheck(std::string_view input) : source_(input) {}
 
-  /// For a scalar event: the error when it is double-quoted and its source holds "\/".
-  Error inScalar(const yaml_event_t& event);
+  /// For a scalar event: the error when it is double-quoted and its source holds "\/";
+  /// otherwise adds the escapes that gave control characters to `controls`, as `node`'s.
+  Error inScalar(const yaml_event_t& event, std::size_t node, std::vector<ControlEscape>& controls);
 
   /// Before any other error of the parser or of the tree: a "\/" that the scanner has
   /// already passed comes first. That is one in a scalar the scanner read ahead of the
@@ -27,7 +32,10 @@ class SlashEscapes {
   Error readAhead(const yaml_parser_t& parser);
 
  private:
-  Error inSource(const yaml_mark_t& start, std::size_t before);
+  /// The first "\/" of the scalar whose node begins at `start`, before character `before`;
+  /// the escapes that gave control characters go to `controls` when it is given.
+  Error inSource(const yaml_mark_t& start, std::size_t before, std::size_t node,
+                 std::vector<ControlEscape>* controls);
 
   SourceText source_;
 };

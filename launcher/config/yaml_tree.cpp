@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "launcher/config/slash_escape.h"
+#include "launcher/config/escape_check.h"
 
 namespace tovra::config {
 namespace {
@@ -136,6 +136,10 @@ class TreeBuilder {
     return {};
   }
 
+  /// The index the next node added gets.
+  std::size_t nextIndex() const { return doc_.nodes.size(); }
+  std::vector<ControlEscape>& controlEscapes() { return doc_.controlEscapes; }
+
   Document take() { return std::move(doc_); }
 
  private:
@@ -151,12 +155,12 @@ Result<Document> parseFirstDocument(std::string_view bytes) {
   if (!parser.ready()) return yamlError("out of memory");
   yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
                                bytes.size());
-  SlashEscapes slashEscapes(bytes);
+  EscapeCheck escapes(bytes);
   TreeBuilder tree;
   for (;;) {
     Event event;
     if (!event.next(parser.get())) {
-      if (Error earlier = slashEscapes.readAhead(*parser.get())) return earlier;
+      if (Error earlier = escapes.readAhead(*parser.get())) return earlier;
       return parserError(*parser.get());
     }
     Error error;
@@ -177,7 +181,9 @@ Result<Document> parseFirstDocument(std::string_view bytes) {
         break;
       case YAML_SCALAR_EVENT: {
         // Every token before this one has been checked as its own event.
-        if (Error slash = slashEscapes.inScalar(*event)) return slash;
+        if (Error slash = escapes.inScalar(*event, tree.nextIndex(), tree.controlEscapes())) {
+          return slash;
+        }
         Node node;
         node.plain = event->data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
         node.tag = shortTag(event->data.scalar.tag);
@@ -212,7 +218,7 @@ Result<Document> parseFirstDocument(std::string_view bytes) {
         break;
     }
     if (error) {
-      if (Error earlier = slashEscapes.readAhead(*parser.get())) return earlier;
+      if (Error earlier = escapes.readAhead(*parser.get())) return earlier;
       return error;
     }
   }

@@ -40,12 +40,25 @@ struct Node {
   std::vector<std::size_t> children;
 };
 
+/// An escape in a double-quoted scalar's source that gave a control character.
+struct ControlEscape {
+  /// The scalar's node in its document.
+  std::size_t node = 0;
+  /// The backslash's line, counted from 1.
+  int line = 0;
+  /// The character after the backslash, and the character the escape gave.
+  char32_t letter = 0;
+  char32_t value = 0;
+};
+
 struct Document {
   std::vector<Node> nodes;
   /// The top node; kNoNode when the stream holds no document.
   std::size_t root = kNoNode;
   /// Nodes plus bytes of scalar text: the yardstick for how much alias expansion is fair.
   std::size_t weight = 0;
+  /// Escapes of double-quoted scalars that gave control characters, by node and in order.
+  std::vector<ControlEscape> controlEscapes;
 };
 
 /// Parses the first document of `bytes` (UTF-8, or UTF-8 or UTF-16 with a byte order
