@@ -82,9 +82,11 @@ bool isAbsoluteWindowsPath(std::string_view path) {
   return letter && path[1] == ':' && separator(path[2]);
 }
 
-void ConfWarnings::add(int line, std::string text) { warnings_.push_back({line, std::move(text)}); }
+void ConfWarnings::add(std::size_t line, std::string text) {
+  warnings_.push_back({line, std::move(text)});
+}
 
-void ConfWarnings::unknownKey(std::size_t keyNode, int line, std::string_view key,
+void ConfWarnings::unknownKey(std::size_t keyNode, std::size_t line, std::string_view key,
                               std::string_view record) {
   if (!seenKeys_.insert(keyNode).second) return;
   const std::vector<Level> all = levels();
@@ -107,7 +109,7 @@ void ConfWarnings::unknownKey(std::size_t keyNode, int line, std::string_view ke
   add(line, std::move(text));
 }
 
-void ConfWarnings::fieldKey(std::string_view field, int line) {
+void ConfWarnings::fieldKey(std::string_view field, std::size_t line) {
   if (field == "javaExecutable") javaExecutableLine_ = line;
   if (field == "baseDir") baseDirLine_ = line;
 }
@@ -123,7 +125,7 @@ void ConfWarnings::textValue(std::size_t node, std::span<const config::ControlEs
 std::vector<Warning> ConfWarnings::finish(const AppConf& conf) {
   const std::string& java = conf.TovraApplication.JavaExecutable;
   if (java.empty()) {
-    add(javaExecutableLine_ == 0 ? 1 : javaExecutableLine_,
+    add(javaExecutableLine_ == 0 ? std::size_t{1} : javaExecutableLine_,
         javaExecutableLine_ == 0 ? "no javaExecutable is set, so there is no program to start"
                                  : "javaExecutable is empty, so there is no program to start");
   }
@@ -131,13 +133,13 @@ std::vector<Warning> ConfWarnings::finish(const AppConf& conf) {
   constexpr std::string_view kDirectories =
       "the update directory and the application's base directory";
   if (base.empty()) {
-    add(baseDirLine_ == 0 ? 1 : baseDirLine_,
+    add(baseDirLine_ == 0 ? std::size_t{1} : baseDirLine_,
         (baseDirLine_ == 0 ? "no baseDir is set, so " : "baseDir is empty, so ") +
             std::string(kDirectories) + " are the current directory");
   } else if (!isAbsoluteWindowsPath(base)) {
-    add(baseDirLine_ == 0 ? 1 : baseDirLine_, "baseDir " + config::quoted(base) +
-                                                  " is relative, so " + std::string(kDirectories) +
-                                                  " depend on the current directory");
+    add(baseDirLine_ == 0 ? std::size_t{1} : baseDirLine_,
+        "baseDir " + config::quoted(base) + " is relative, so " + std::string(kDirectories) +
+            " depend on the current directory");
   }
   std::stable_sort(warnings_.begin(), warnings_.end(),
                    [](const Warning& a, const Warning& b) { return a.line < b.line; });

@@ -14,7 +14,7 @@ namespace tovra::conf_check {
 
 struct Warning {
   /// The line it concerns, counted from 1.
-  int line = 0;
+  std::size_t line = 0;
   std::string text;
 };
 
@@ -27,9 +27,9 @@ struct Warning {
 ///   base directory then depend on the current directory.
 class ConfWarnings final : public config::DecodeObserver {
  public:
-  void unknownKey(std::size_t keyNode, int line, std::string_view key,
+  void unknownKey(std::size_t keyNode, std::size_t line, std::string_view key,
                   std::string_view record) override;
-  void fieldKey(std::string_view field, int line) override;
+  void fieldKey(std::string_view field, std::size_t line) override;
   void textValue(std::size_t node, std::span<const config::ControlEscape> controls) override;
 
   /// Every warning for `conf`, the record that decoding gave, in the order of their lines;
@@ -37,13 +37,13 @@ class ConfWarnings final : public config::DecodeObserver {
   std::vector<Warning> finish(const AppConf& conf);
 
  private:
-  void add(int line, std::string text);
+  void add(std::size_t line, std::string text);
 
   std::vector<Warning> warnings_;
   std::set<std::size_t> seenKeys_;
   std::set<std::size_t> seenValues_;
-  int javaExecutableLine_ = 0;
-  int baseDirLine_ = 0;
+  std::size_t javaExecutableLine_ = 0;
+  std::size_t baseDirLine_ = 0;
 };
 
 /// Whether Windows takes `path` as absolute: a drive letter, a colon and a separator, or

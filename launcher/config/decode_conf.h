@@ -36,10 +36,10 @@ class DecodeObserver {
 
   /// A key of a record (the top level, "update" or "tovraApplication") that names none of
   /// its fields; `record` is the record's target name. Null keys are not reported.
-  virtual void unknownKey(std::size_t keyNode, int line, std::string_view key,
+  virtual void unknownKey(std::size_t keyNode, std::size_t line, std::string_view key,
                           std::string_view record) = 0;
   /// A key naming a field, whether or not its value then changes the field.
-  virtual void fieldKey(std::string_view field, int line) = 0;
+  virtual void fieldKey(std::string_view field, std::size_t line) = 0;
   /// A scalar whose text became a text field or a list element, with the escapes of its
   /// source that gave control characters.
   virtual void textValue(std::size_t node, std::span<const ControlEscape> controls) = 0;

@@ -31,7 +31,7 @@ Error EscapeCheck::inSource(const yaml_mark_t& start, std::size_t before, std::s
   Error error;
   source_.forEachEscape(start.index, start.line, [&](const SourceEscape& escape) {
     if (escape.index >= before) return false;
-    const int line = static_cast<int>(escape.line) + 1;
+    const std::size_t line = escape.line + 1;
     if (escape.letter == '/') {
       error =
           Error::failure("yaml: line " + std::to_string(line) + ": found unknown escape character");
@@ -46,13 +46,10 @@ Error EscapeCheck::inSource(const yaml_mark_t& start, std::size_t before, std::s
 }
 
 Error EscapeCheck::inScalar(const yaml_event_t& event, std::size_t node,
-                            std::vector<ControlEscape>& controls) {
+                            std::vector<ControlEscape>* controls) {
   const auto& scalar = event.data.scalar;
-  if (!worthReading(scalar.style, scalar.value, scalar.length, true)) return {};
-  const std::size_t noted = controls.size();
-  Error error = inSource(event.start_mark, event.end_mark.index, node, &controls);
-  if (error) controls.resize(noted);
-  return error;
+  if (!worthReading(scalar.style, scalar.value, scalar.length, controls != nullptr)) return {};
+  return inSource(event.start_mark, event.end_mark.index, node, controls);
 }
 
 Error EscapeCheck::readAhead(const yaml_parser_t& parser) {

@@ -22,8 +22,9 @@ class EscapeCheck {
   explicit EscapeCheck(std::string_view input) : source_(input) {}
 
   /// For a scalar event: the error when it is double-quoted and its source holds "\/";
-  /// otherwise adds the escapes that gave control characters to `controls`, as `node`'s.
-  Error inScalar(const yaml_event_t& event, std::size_t node, std::vector<ControlEscape>& controls);
+  /// otherwise adds the escapes that gave control characters to `controls` (when given), as
+  /// `node`'s.
+  Error inScalar(const yaml_event_t& event, std::size_t node, std::vector<ControlEscape>* controls);
 
   /// Before any other error of the parser or of the tree: a "\/" that the scanner has
   /// already passed comes first. That is one in a scalar the scanner read ahead of the

@@ -4,10 +4,13 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <unordered_map>
 
 #include "launcher/config/escape_check.h"
+#include "launcher/config/node_use.h"
+#include "launcher/config/scalar_reading.h"
 
 namespace tovra::config {
 namespace {
@@ -16,7 +19,7 @@ constexpr std::string_view kIncompatibleVersion = "found incompatible YAML docum
 constexpr std::string_view kStandardTagPrefix = "tag:yaml.org,2002:";
 
 /// libyaml counts lines from 0; every line the launcher names counts from 1.
-int lineOf(const yaml_mark_t& mark) { return static_cast<int>(mark.line) + 1; }
+std::size_t lineOf(const yaml_mark_t& mark) { return mark.line + 1; }
 
 class Parser {
  public:
@@ -59,7 +62,7 @@ class Event {
 
 Error yamlError(std::string_view text) { return Error::failure("yaml: " + std::string(text)); }
 
-Error lineError(int line, std::string_view text) {
+Error lineError(std::size_t line, std::string_view text) {
   return yamlError("line " + std::to_string(line) + ": " + std::string(text));
 }
 
@@ -82,8 +85,7 @@ std::string_view text(const yaml_char_t* chars) {
 }
 
 /// Tags as error texts show them: the standard ones as "!!name", "!" as none.
-std::string shortTag(const yaml_char_t* chars) {
-  const std::string_view tag = text(chars);
+std::string shortTag(std::string_view tag) {
   if (tag == "!") return {};
   if (tag.substr(0, kStandardTagPrefix.size()) == kStandardTagPrefix) {
     return "!!" + std::string(tag.substr(kStandardTagPrefix.size()));
@@ -91,72 +93,205 @@ std::string shortTag(const yaml_char_t* chars) {
   return std::string(tag);
 }
 
+/// What a key of a record mapping is, for the place of its value.
+struct KeySeen {
+  enum class Form { kCollection, kScalar, kAlias } form = Form::kCollection;
+  std::string_view text;
+  std::string_view tag;
+  bool plain = false;
+  std::size_t target = kNoNode;
+};
+
+/// Builds the tree from the events, keeping the nodes that decoding can read.
+///
+/// Every collection being read is a frame. A node's place comes from its parent's frame
+/// (node_use.h); an anchor makes it and all it holds kept. A node that is not kept leaves a
+/// stand-in when its parent's children are walked, and nothing otherwise.
 class TreeBuilder {
  public:
-  /// Adds a node below the innermost open collection and registers its anchor.
-  std::size_t add(Node node, const yaml_char_t* anchor) {
-    const std::size_t index = doc_.nodes.size();
-    doc_.weight += 1 + node.value.size();
-    doc_.nodes.push_back(std::move(node));
-    if (open_.empty()) {
-      doc_.root = index;
+  explicit TreeBuilder(Keep keep) : keep_(keep) { frames_.reserve(16); }
+
+  void scalar(const yaml_event_t& event, EscapeCheck& escapes, Error& error) {
+    const auto& data = event.data.scalar;
+    const std::string_view value(reinterpret_cast<const char*>(data.value), data.length);
+    const Place place = nextPlace(data.anchor != nullptr);
+    doc_.weight += 1 + value.size();
+    const bool kept = place.use != Use::kNone;
+    // Every token before this one has been checked as its own event.
+    error = escapes.inScalar(event, doc_.nodes.size(), kept ? &doc_.controlEscapes : nullptr);
+    if (error) return;
+    const std::string tag = shortTag(text(data.tag));
+    const bool plain = data.style == YAML_PLAIN_SCALAR_STYLE;
+    if (kept) {
+      const std::size_t index = add(
+          Node::scalar(doc_.texts.copy(value), plain, internTag(tag), lineOf(event.start_mark)));
+      if (data.anchor != nullptr) anchors_[std::string(text(data.anchor))] = index;
     } else {
-      doc_.nodes[open_.back()].children.push_back(index);
+      standIn(lineOf(event.start_mark), true);
     }
-    if (anchor != nullptr) anchors_[std::string(text(anchor))] = index;
-    return index;
+    childDone({KeySeen::Form::kScalar, value, tag, plain, kNoNode});
   }
 
-  /// Adds a collection and makes it the innermost open one.
-  Error open(Node node, const yaml_char_t* anchor) {
-    const int line = node.line;
-    open_.push_back(add(std::move(node), anchor));
-    if (open_.size() > kMaxNestingDepth) {
-      return yamlError("line " + std::to_string(line) + ": document nested deeper than " +
-                       std::to_string(kMaxNestingDepth) + " levels");
-    }
-    return {};
-  }
-
-  void close() { open_.pop_back(); }
-
-  Error alias(const yaml_event_t& event) {
+  void alias(const yaml_event_t& event, Error& error) {
     const std::string_view name = text(event.data.alias.anchor);
     const auto found = anchors_.find(std::string(name));
     if (found == anchors_.end()) {
-      return yamlError("unknown anchor '" + std::string(name) + "' referenced");
+      error = yamlError("unknown anchor '" + std::string(name) + "' referenced");
+      return;
     }
-    Node node;
-    node.kind = NodeKind::kAlias;
-    node.value = std::string(name);
-    node.line = lineOf(event.start_mark);
-    node.target = found->second;
-    node.insideTarget = std::find(open_.begin(), open_.end(), found->second) != open_.end();
-    add(std::move(node), nullptr);
-    return {};
+    const std::size_t target = found->second;
+    const Place place = nextPlace(false);
+    doc_.weight += 1 + name.size();
+    if (place.use != Use::kNone) {
+      const bool inside = std::any_of(frames_.begin(), frames_.end(),
+                                      [&](const Frame& frame) { return frame.node == target; });
+      add(Node::alias(doc_.texts.copy(name), target, inside, lineOf(event.start_mark)));
+    } else {
+      standIn(lineOf(event.start_mark), true);
+    }
+    childDone({KeySeen::Form::kAlias, {}, {}, false, target});
   }
 
-  /// The index the next node added gets.
-  std::size_t nextIndex() const { return doc_.nodes.size(); }
-  std::vector<ControlEscape>& controlEscapes() { return doc_.controlEscapes; }
+  void open(const yaml_event_t& event, bool mapping, const yaml_char_t* tagText,
+            const yaml_char_t* anchor, Error& error) {
+    const Place place = nextPlace(anchor != nullptr);
+    doc_.weight += 1;
+    const std::size_t line = lineOf(event.start_mark);
+    Frame frame;
+    frame.mapping = mapping;
+    if (place.use != Use::kNone) {
+      frame.node = add(Node::collection(mapping ? NodeKind::kMapping : NodeKind::kSequence,
+                                        internTag(shortTag(text(tagText))), line));
+      frame.place = place;
+      frame.children = UsePlan::children(place, mapping);
+      if (anchor != nullptr) anchors_[std::string(text(anchor))] = frame.node;
+    } else {
+      frame.node = standIn(line, false);
+    }
+    frames_.push_back(frame);
+    if (frames_.size() > kMaxNestingDepth) {
+      error = yamlError("line " + std::to_string(line) + ": document nested deeper than " +
+                        std::to_string(kMaxNestingDepth) + " levels");
+    }
+  }
+
+  void close() {
+    const Frame frame = frames_.back();
+    frames_.pop_back();
+    if (frame.node != kNoNode) doc_.nodes[frame.node].setEnd(doc_.nodes.size());
+    childDone({});
+  }
 
   Document take() { return std::move(doc_); }
 
  private:
+  struct Frame {
+    /// The collection's node, a stand-in's, or kNoNode when it left none.
+    std::size_t node = kNoNode;
+    Place place;
+    ChildPlaces children;
+    bool mapping = false;
+    /// In a mapping: the next child is a key.
+    bool atKey = true;
+    /// In a record mapping: the place of the value under the key just read.
+    Place valuePlace;
+  };
+
+  /// The place of the node that the next event begins.
+  Place nextPlace(bool anchored) const {
+    if (anchored || keep_ == Keep::kEverything) return {Use::kEverything, 0};
+    if (frames_.empty()) return UsePlan::root();
+    const Frame& parent = frames_.back();
+    if (!parent.mapping || parent.atKey) return parent.children.items;
+    return parent.children.valuesByKey ? parent.valuePlace : parent.children.values;
+  }
+
+  std::size_t add(const Node& node) {
+    // Links are 32 bits: more nodes than that is more memory than a process gets.
+    if (doc_.nodes.size() >= UINT32_MAX) throw std::bad_alloc();
+    const std::size_t index = doc_.nodes.push_back(node);
+    if (frames_.empty()) doc_.root = index;
+    return index;
+  }
+
+  /// A stand-in for a node that is not kept, when its parent walks its children; gives its
+  /// index, or kNoNode when none is needed.
+  std::size_t standIn(std::size_t line, bool leaf) {
+    if (frames_.empty() || !frames_.back().children.walked) return kNoNode;
+    const std::size_t index = add(Node::collection(NodeKind::kUnused, 0, line));
+    if (leaf) doc_.nodes[index].setEnd(index + 1);
+    return index;
+  }
+
+  /// A child of the innermost collection is complete; in a record mapping a key decides
+  /// the place of its value as decoding reads the key.
+  void childDone(const KeySeen& key) {
+    if (frames_.empty()) return;
+    Frame& parent = frames_.back();
+    if (!parent.mapping) return;
+    if (parent.atKey && parent.children.valuesByKey) parent.valuePlace = valuePlace(parent, key);
+    parent.atKey = !parent.atKey;
+  }
+
+  Place valuePlace(const Frame& record, const KeySeen& key) const {
+    std::string_view value = key.text;
+    std::string_view tag = key.tag;
+    bool plain = key.plain;
+    if (key.form == KeySeen::Form::kCollection) return {};
+    if (key.form == KeySeen::Form::kScalar && isMergeKey(value, tag, plain)) {
+      return UsePlan::mergeValueOf(record.place);
+    }
+    if (key.form == KeySeen::Form::kAlias) {
+      const Node& target = doc_.nodes[key.target];
+      const bool insideTarget =
+          std::any_of(frames_.begin(), frames_.end(),
+                      [&](const Frame& frame) { return frame.node == key.target; });
+      if (target.kind() != NodeKind::kScalar || insideTarget) return {};
+      value = target.text();
+      tag = doc_.tagOf(target);
+      plain = target.plain();
+    }
+    const ScalarReading reading = readScalar(value, tag, plain);
+    if (reading.failure != ScalarReading::Failure::kNone || reading.kind == ScalarKind::kNull) {
+      return {};
+    }
+    return plan_.valueOf(record.place, reading.binary ? reading.bytes : value);
+  }
+
+  std::uint32_t internTag(const std::string& tag) {
+    if (tag.empty()) return 0;
+    const auto [found, added] =
+        tagIds_.try_emplace(tag, static_cast<std::uint32_t>(doc_.tags.size()));
+    if (added) doc_.tags.push_back(tag);
+    return found->second;
+  }
+
+  const Keep keep_;
+  const UsePlan plan_;
   Document doc_;
-  std::vector<std::size_t> open_;
+  std::vector<Frame> frames_;
   std::unordered_map<std::string, std::size_t> anchors_;
+  std::unordered_map<std::string, std::uint32_t> tagIds_;
 };
 
 }  // namespace
 
-Result<Document> parseFirstDocument(std::string_view bytes) {
+std::span<const ControlEscape> Document::controlEscapesOf(std::size_t node) const {
+  const auto first =
+      std::lower_bound(controlEscapes.begin(), controlEscapes.end(), node,
+                       [](const ControlEscape& escape, std::size_t n) { return escape.node < n; });
+  auto last = first;
+  while (last != controlEscapes.end() && last->node == node) ++last;
+  return {first, last};
+}
+
+Result<Document> parseFirstDocument(std::string_view bytes, Keep keep) {
   Parser parser;
   if (!parser.ready()) return yamlError("out of memory");
   yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
                                bytes.size());
   EscapeCheck escapes(bytes);
-  TreeBuilder tree;
+  TreeBuilder tree(keep);
   for (;;) {
     Event event;
     if (!event.next(parser.get())) {
@@ -177,38 +312,21 @@ Result<Document> parseFirstDocument(std::string_view bytes) {
         break;
       }
       case YAML_ALIAS_EVENT:
-        error = tree.alias(*event);
+        tree.alias(*event, error);
         break;
-      case YAML_SCALAR_EVENT: {
-        // Every token before this one has been checked as its own event.
-        if (Error slash = escapes.inScalar(*event, tree.nextIndex(), tree.controlEscapes())) {
-          return slash;
-        }
-        Node node;
-        node.plain = event->data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
-        node.tag = shortTag(event->data.scalar.tag);
-        node.value.assign(reinterpret_cast<const char*>(event->data.scalar.value),
-                          event->data.scalar.length);
-        node.line = lineOf(event->start_mark);
-        tree.add(std::move(node), event->data.scalar.anchor);
+      case YAML_SCALAR_EVENT:
+        tree.scalar(*event, escapes, error);
+        // Its own "\/" comes before anything the scanner read after it.
+        if (error) return error;
         break;
-      }
-      case YAML_SEQUENCE_START_EVENT: {
-        Node node;
-        node.kind = NodeKind::kSequence;
-        node.tag = shortTag(event->data.sequence_start.tag);
-        node.line = lineOf(event->start_mark);
-        error = tree.open(std::move(node), event->data.sequence_start.anchor);
+      case YAML_SEQUENCE_START_EVENT:
+        tree.open(*event, false, event->data.sequence_start.tag, event->data.sequence_start.anchor,
+                  error);
         break;
-      }
-      case YAML_MAPPING_START_EVENT: {
-        Node node;
-        node.kind = NodeKind::kMapping;
-        node.tag = shortTag(event->data.mapping_start.tag);
-        node.line = lineOf(event->start_mark);
-        error = tree.open(std::move(node), event->data.mapping_start.anchor);
+      case YAML_MAPPING_START_EVENT:
+        tree.open(*event, true, event->data.mapping_start.tag, event->data.mapping_start.anchor,
+                  error);
         break;
-      }
       case YAML_SEQUENCE_END_EVENT:
       case YAML_MAPPING_END_EVENT:
         tree.close();

@@ -31,6 +31,17 @@ std::string describe(const Result<AppConf>& result) {
          " args=" + list(a.ApplicationArguments);
 }
 
+/// decodeConf's result, described; the tree that keeps every node must decode the same, or
+/// the choice of what the tree leaves out has changed what decoding gives.
+std::string decoded(std::string_view yaml) {
+  std::string result = describe(decodeConf(yaml));
+  Result<config::Document> whole = config::parseFirstDocument(yaml, config::Keep::kEverything);
+  const std::string fromWhole =
+      whole.ok() ? describe(config::decodeDocument(whole.value(), nullptr)) : whole.error().text();
+  EXPECT_EQ(fromWhole, result) << "with every node kept";
+  return result;
+}
+
 constexpr std::string_view kDefaults =
     "baseDir= roll=0 clean=0 java= jvm=[] boot= purl= aurl= args=[]";
 
@@ -62,7 +73,7 @@ struct Case {
 void check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(describe(decodeConf(c.yaml)), c.expected);
+    EXPECT_EQ(decoded(c.yaml), c.expected);
   }
 }
 
@@ -82,7 +93,7 @@ TEST(DecodeConf, ReadsEveryKeyOfAFullConfiguration) {
       "  platformUpdateUrl: https://example.com/platform\n"
       "  applicationUpdateUrl: https://example.com/app\n"
       "  applicationArguments: []\n";
-  EXPECT_EQ(describe(decodeConf(yaml)),
+  EXPECT_EQ(decoded(yaml),
             "baseDir=C:\\App roll=1 clean=1 java=C:\\App\\jre\\bin\\javaw.exe "
             "jvm=[-Xmx512m,-Dname=a b] boot=C:\\App\\boot.jar purl=https://example.com/platform "
             "aurl=https://example.com/app args=[]");
@@ -262,13 +273,11 @@ TEST(DecodeConf, Booleans) {
   };
   for (const BoolCase& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(describe(decodeConf("update:\n  rollUpdate: " + c.value + "\n")), c.expected);
+    EXPECT_EQ(decoded("update:\n  rollUpdate: " + c.value + "\n"), c.expected);
   }
   // A null leaves what an earlier value set, here through a merge.
-  EXPECT_EQ(describe(decodeConf("update:\n  <<: {rollUpdate: on}\n  rollUpdate: ~\n")),
-            withUpdate(true, false));
-  EXPECT_EQ(describe(decodeConf("update: {cleanAfterUpdate: yes, rollUpdate: off}")),
-            withUpdate(false, true));
+  EXPECT_EQ(decoded("update:\n  <<: {rollUpdate: on}\n  rollUpdate: ~\n"), withUpdate(true, false));
+  EXPECT_EQ(decoded("update: {cleanAfterUpdate: yes, rollUpdate: off}"), withUpdate(false, true));
 }
 
 TEST(DecodeConf, TextFields) {
@@ -423,6 +432,34 @@ TEST(DecodeConf, AnchorsAndAliases) {
   });
 }
 
+TEST(DecodeConf, AnchorsInContentThatIsNeverDecoded) {
+  // Values under unknown keys, items of a sequence in place of a text and values of a
+  // mapping checked only for duplicates leave no nodes, but what an anchor names is kept.
+  check({
+      {"merged from an unknown sequence",
+       "x: [1, &m {baseDir: a}, [&n {update: {rollUpdate: on}}]]\n<<: [*m, *n]\n",
+       "baseDir=a roll=1 clean=0 java= jvm=[] boot= purl= aurl= args=[]"},
+      {"a key named through an unknown value", "x: [&k baseDir]\n*k : a\n", withBaseDir("a")},
+      {"a Base64 key named so", "x: {y: &k !!binary YmFzZURpcg==}\n*k : a\n", withBaseDir("a")},
+      {"from the values of a mapping in place of a text",
+       "baseDir: {a: &v [x, y], b: 1}\ntovraApplication: {jvmOpts: *v}\n",
+       errors({"line 1: cannot unmarshal !!map into string"})},
+      {"from a sequence in place of a text", "baseDir: [[&v x]]\n<<: {baseDir: *v}\n",
+       errors({"line 1: cannot unmarshal !!seq into string"})},
+      {"inside an anchored node inside an unknown value",
+       "x: [&outer {y: [&inner {baseDir: b}]}]\n<<: *inner\n", withBaseDir("b")},
+      {"an alias to the node it stands in, never decoded", "x: &a [1, {b: *a}]\nbaseDir: c\n",
+       withBaseDir("c")},
+      {"a key's value after a key that fails", "? [a]\n: &v b\nbaseDir: *v\n",
+       errors({"line 1: cannot unmarshal !!seq into string"})},
+      {"a value after a null key", "~: &v b\nbaseDir: *v\n", withBaseDir("b")},
+      {"after a key with a bad tag", "x: &v b\n!!int baseDir: *v\n",
+       "yaml: cannot decode !!str `baseDir` as a !!int"},
+      {"a mapping key of a record mapping", "? {a: &v b, a: c}\n: 1\nbaseDir: *v\n",
+       errors({"line 1: mapping key \"a\" already defined at line 1"})},
+  });
+}
+
 TEST(DecodeConf, MergeKeys) {
   check({
       {"a mapping", "<<: {baseDir: a}\n", withBaseDir("a")},
@@ -433,7 +470,8 @@ TEST(DecodeConf, MergeKeys) {
        "x: &x {baseDir: x}\ny: &y {baseDir: y, update: {rollUpdate: on}}\n<<: [*x, *y]\n",
        "baseDir=x roll=1 clean=0 java= jvm=[] boot= purl= aurl= args=[]"},
       {"in a nested record",
-       "d: &d {rollUpdate: yes, cleanAfterUpdate: yes}\nupdate:\n  <<: *d\n  cleanAfterUpdate: "
+       "d: &d {rollUpdate: yes, cleanAfterUpdate: yes}\nupdate:\n  <<: *d\n  "
+       "cleanAfterUpdate: "
        "no\n",
        withUpdate(true, false)},
       {"merged mappings check their duplicates", "<<: {baseDir: a, baseDir: b}\n",
@@ -506,8 +544,8 @@ TEST(DecodeConf, ASlashEscapeFailsLikeAnyUnknownEscape) {
       if (!c.utf16BigEndian) return text;
       return utf16(toUtf16(text), true);
     };
-    EXPECT_EQ(describe(decodeConf(withEscape('q'))), c.expected);
-    EXPECT_EQ(describe(decodeConf(withEscape('/'))), c.expected);
+    EXPECT_EQ(decoded(withEscape('q')), c.expected);
+    EXPECT_EQ(decoded(withEscape('/')), c.expected);
   }
   // Where libyaml meets another problem first in "\\q"'s scalar, "\\/" still names its own.
   check({
@@ -564,9 +602,9 @@ TEST(DecodeConf, Limits) {
       {"an alias chain too deep to follow", aliasChain(500),
        "yaml: document contains excessive aliasing"},
   });
-  // 10^12 merges if nothing stopped them: the answer comes only because the work is bounded.
-  EXPECT_EQ(describe(decodeConf(mergeLaughs(12, 10))),
-            "yaml: document contains excessive aliasing");
+  // 10^12 merges if nothing stopped them: the answer comes only because the work is
+  // bounded.
+  EXPECT_EQ(decoded(mergeLaughs(12, 10)), "yaml: document contains excessive aliasing");
 }
 
 TEST(DecodeConf, ManyMismatchesAreCut) {
