@@ -29,6 +29,7 @@ bool worthReading(yaml_scalar_style_t style, const yaml_char_t* value, std::size
 Error EscapeCheck::inSource(const yaml_mark_t& start, std::size_t before, std::size_t node,
                             std::vector<ControlEscape>* controls) {
   Error error;
+  if (!source_.mayHoldEscape(start.index, before)) return error;
   source_.forEachEscape(start.index, start.line, [&](const SourceEscape& escape) {
     if (escape.index >= before) return false;
     const std::size_t line = escape.line + 1;

@@ -9,6 +9,10 @@
 // - lines are counted as libyaml counts them: CR LF once; CR, LF, NEL, LS and PS each once.
 #include "launcher/config/source_text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace tovra::config {
 namespace {
 
@@ -134,10 +138,36 @@ bool SourceText::decode(Position at, char32_t& c, Position& after) const {
 
 SourceText::Position SourceText::seek(std::size_t index) {
   if (index < cursor_.index) cursor_ = start_;
+  if (encoding_ == Encoding::kUtf8) {
+    // ASCII eight bytes at a time: there a byte is a character.
+    while (index - cursor_.index >= 8 && bytes_.size() - cursor_.byte >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes_.data() + cursor_.byte, 8);
+      if ((word & 0x8080808080808080u) != 0) break;
+      cursor_.byte += 8;
+      cursor_.index += 8;
+    }
+    // Every byte but a continuation byte (10xxxxxx) begins a character.
+    while (cursor_.index < index && cursor_.byte < bytes_.size()) {
+      ++cursor_.byte;
+      while (cursor_.byte < bytes_.size() && (byteAt(bytes_, cursor_.byte) & 0xC0) == 0x80) {
+        ++cursor_.byte;
+      }
+      ++cursor_.index;
+    }
+    return cursor_;
+  }
   char32_t c = 0;
   Position after;
   while (cursor_.index < index && decode(cursor_, c, after)) cursor_ = after;
   return cursor_;
+}
+
+bool SourceText::mayHoldEscape(std::size_t from, std::size_t to) {
+  const std::size_t first = seek(from).byte;
+  const std::size_t last = std::max(first, seek(to).byte);
+  if (encoding_ != Encoding::kUtf8) return true;
+  return std::memchr(bytes_.data() + first, '\\', last - first) != nullptr;
 }
 
 bool SourceText::isDoubleQuoteAt(std::size_t index) {
@@ -147,6 +177,16 @@ bool SourceText::isDoubleQuoteAt(std::size_t index) {
 }
 
 bool SourceText::step(Walk& walk, char32_t& c) {
+  // Most characters are ASCII and not line breaks.
+  if (encoding_ == Encoding::kUtf8 && walk.at.byte < bytes_.size()) {
+    const unsigned byte = byteAt(bytes_, walk.at.byte);
+    if (byte < 0x80 && byte != '\r' && byte != '\n') {
+      c = byte;
+      ++walk.at.byte;
+      ++walk.at.index;
+      return true;
+    }
+  }
   Position after;
   if (!decode(walk.at, c, after)) return false;
   walk.at = after;

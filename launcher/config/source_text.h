@@ -40,6 +40,10 @@ class SourceText {
     }
   }
 
+  /// False when no backslash stands between characters `from` and `to`; cheap for UTF-8,
+  /// and true for UTF-16, where the escapes are looked for one by one.
+  bool mayHoldEscape(std::size_t from, std::size_t to);
+
   /// True when the character at `index` is a double quote: the start of a double-quoted
   /// scalar when `index` is where a token begins.
   bool isDoubleQuoteAt(std::size_t index);
