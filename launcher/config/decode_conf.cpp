@@ -76,6 +76,8 @@ std::optional<bool> boolWord(std::string_view text) {
 }
 
 class Decoder {
+  static constexpr std::uint32_t kLast = UINT32_MAX;
+
  public:
   Decoder(const Document& doc, DecodeObserver* observer)
       : doc_(doc),
@@ -96,6 +98,12 @@ class Decoder {
 
  private:
   const Node& node(std::size_t index) const { return doc_.nodes[index]; }
+
+  /// The next key of a mapping after the entry whose key is at `key`.
+  std::size_t afterEntry(std::size_t key) const {
+    const std::size_t value = doc_.next(key);
+    return node(key).valueLeftOut() ? value : doc_.next(value);
+  }
 
   /// The children of the collection at `index`, in order.
   std::vector<std::size_t> childrenOf(std::size_t index) const {
@@ -190,47 +198,56 @@ class Decoder {
     return Reading(scalar.kind, scalar.kind == ScalarKind::kNull ? std::string_view() : n.text());
   }
 
-  /// Checks a mapping for keys of the same node kind and text (a collection's text being
-  /// empty); reports every later one against every earlier one, in the order of the
-  /// earlier, then the later key. True when there were any (or decoding stopped).
+  /// A key's identity for duplicates: its node kind and its text (a collection's is empty).
+  std::pair<NodeKind, std::string_view> keyId(std::size_t key) const {
+    const Node& n = node(key);
+    const bool textual = n.kind() == NodeKind::kScalar || n.kind() == NodeKind::kAlias;
+    return {n.kind(), textual ? n.text() : std::string_view()};
+  }
+
+  /// For each of `keys`, the position of the next key with the same identity, or kLast:
+  /// following the chain from a key gives every later key like it, in order.
+  std::vector<std::uint32_t> sameKeyChains(const std::vector<std::uint32_t>& keys) const {
+    // At most two thirds of the slots in use.
+    std::size_t slots = 4;
+    while (2 * slots < 3 * keys.size()) slots *= 2;
+    // Open addressing: per identity, the latest key with it.
+    std::vector<std::uint32_t> latest(slots, kLast);
+    std::vector<std::uint32_t> next(keys.size(), kLast);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const auto id = keyId(keys[i]);
+      std::size_t slot =
+          (std::hash<std::string_view>{}(id.second) + static_cast<std::size_t>(id.first)) &
+          (slots - 1);
+      while (latest[slot] != kLast && keyId(keys[latest[slot]]) != id)
+        slot = (slot + 1) & (slots - 1);
+      if (latest[slot] != kLast) next[latest[slot]] = static_cast<std::uint32_t>(i);
+      latest[slot] = static_cast<std::uint32_t>(i);
+    }
+    return next;
+  }
+
+  /// Checks a mapping for keys of the same identity; reports every later one against every
+  /// earlier one, in the order of the earlier, then the later key. True when there were any
+  /// (or decoding stopped).
   bool hasDuplicateKeys(std::size_t map) {
-    // Keys and values alternate.
     std::vector<std::uint32_t> keys;
-    bool atKey = true;
-    for (std::size_t child = map + 1; child < node(map).end(); child = doc_.next(child)) {
-      if (atKey) keys.push_back(static_cast<std::uint32_t>(child));
-      atKey = !atKey;
+    for (std::size_t key = map + 1; key < node(map).end(); key = afterEntry(key)) {
+      keys.push_back(static_cast<std::uint32_t>(key));
     }
     if (keys.size() < 2) return false;
     if (!charge(keys.size())) return true;
-    const auto id = [&](std::uint32_t key) {
-      const Node& n = node(key);
-      const bool textual = n.kind() == NodeKind::kScalar || n.kind() == NodeKind::kAlias;
-      return std::pair(n.kind(), textual ? n.text() : std::string_view());
-    };
-    // Sorted by identity, the keys of one identity stand together in their mapping's order.
-    std::vector<std::uint32_t> sorted = keys;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return id(a) < id(b); });
-    bool any = false;
-    for (std::size_t i = 1; i < sorted.size() && !any; ++i)
-      any = id(sorted[i - 1]) == id(sorted[i]);
-    if (!any) return false;
-    // Each key's place among the sorted ones, to go through the keys in their order.
-    std::vector<std::uint32_t> rank(keys.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-      const auto at = std::lower_bound(keys.begin(), keys.end(), sorted[i]);
-      rank[static_cast<std::size_t>(at - keys.begin())] = static_cast<std::uint32_t>(i);
+    const std::vector<std::uint32_t> next = sameKeyChains(keys);
+    if (std::all_of(next.begin(), next.end(), [](std::uint32_t j) { return j == kLast; })) {
+      return false;
     }
     for (std::size_t i = 0; i < keys.size() && !entriesFull(); ++i) {
       const Node& earlier = node(keys[i]);
-      for (std::size_t j = rank[i] + 1; j < sorted.size() && id(sorted[j]) == id(keys[i]); ++j) {
-        const Node& later = node(sorted[j]);
+      for (std::uint32_t j = next[i]; j != kLast; j = next[j]) {
+        const Node& later = node(keys[j]);
         addEntry("line " + std::to_string(later.line()) + ": mapping key " +
-                 quoted(later.kind() == NodeKind::kScalar || later.kind() == NodeKind::kAlias
-                            ? later.text()
-                            : std::string_view()) +
-                 " already defined at line " + std::to_string(earlier.line()));
+                 quoted(keyId(keys[j]).second) + " already defined at line " +
+                 std::to_string(earlier.line()));
       }
     }
     return true;
@@ -411,11 +428,8 @@ class Decoder {
     ++recordDepth_;
     std::array<bool, kMaxFields> done{};
     const std::size_t end = node(map).end();
-    for (std::size_t keyIndex = map + 1; keyIndex < end && !fatal_;) {
-      const std::size_t valueIndex = doc_.next(keyIndex);
-      if (valueIndex >= end) break;
-      decodeEntry(keyIndex, valueIndex, record, done);
-      keyIndex = doc_.next(valueIndex);
+    for (std::size_t key = map + 1; key < end && !fatal_; key = afterEntry(key)) {
+      decodeEntry(key, node(key).valueLeftOut() ? kNoNode : doc_.next(key), record, done);
     }
     --recordDepth_;
     return true;
@@ -424,8 +438,10 @@ class Decoder {
   void decodeEntry(std::size_t keyIndex, std::size_t valueIndex, const RecordTarget& record,
                    std::array<bool, kMaxFields>& done) {
     const Node& key = node(keyIndex);
+    // A value left out is one that decoding never reads: an unknown key's, a null key's or
+    // that of a key that fails to read.
     if (key.kind() == NodeKind::kScalar && isMergeKey(key.text(), doc_.tagOf(key), key.plain())) {
-      merge(valueIndex, record);
+      if (valueIndex != kNoNode) merge(valueIndex, record);
       return;
     }
     Reading name;
@@ -444,7 +460,7 @@ class Decoder {
       return;
     }
     done[field] = true;
-    decodeField(valueIndex, record.fields[field].target);
+    if (valueIndex != kNoNode) decodeField(valueIndex, record.fields[field].target);
   }
 
   const Document& doc_;

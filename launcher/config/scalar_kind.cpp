@@ -13,6 +13,7 @@
 //   anything else (yes, no, on, off, y, n ...)   !!str
 #include "launcher/config/scalar_kind.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -36,6 +37,13 @@ constexpr std::array<NamedKind, 24> kNamedKinds = {{
     {"+.inf", ScalarKind::kFloat}, {"+.Inf", ScalarKind::kFloat}, {"+.INF", ScalarKind::kFloat},
     {"-.inf", ScalarKind::kFloat}, {"-.Inf", ScalarKind::kFloat}, {"-.INF", ScalarKind::kFloat},
 }};
+
+/// Most scalars are longer than every name, and need not be compared with each.
+constexpr std::size_t kLongestName = [] {
+  std::size_t longest = 0;
+  for (const NamedKind& named : kNamedKinds) longest = std::max(longest, named.text.size());
+  return longest;
+}();
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -208,8 +216,10 @@ std::string_view kindTag(ScalarKind kind) {
 }
 
 ScalarKind plainKind(std::string_view text) {
-  for (const NamedKind& named : kNamedKinds) {
-    if (named.text == text) return named.kind;
+  if (text.size() <= kLongestName) {
+    for (const NamedKind& named : kNamedKinds) {
+      if (named.text == text) return named.kind;
+    }
   }
   const char first = text[0];
   if (first == '.') return isFloat(text) ? ScalarKind::kFloat : ScalarKind::kStr;

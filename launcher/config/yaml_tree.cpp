@@ -96,6 +96,8 @@ std::string shortTag(std::string_view tag) {
 /// What a key of a record mapping is, for the place of its value.
 struct KeySeen {
   enum class Form { kCollection, kScalar, kAlias } form = Form::kCollection;
+  /// The node the child left, or kNoNode.
+  std::size_t node = kNoNode;
   std::string_view text;
   std::string_view tag;
   bool plain = false;
@@ -105,8 +107,11 @@ struct KeySeen {
 /// Builds the tree from the events, keeping the nodes that decoding can read.
 ///
 /// Every collection being read is a frame. A node's place comes from its parent's frame
-/// (node_use.h); an anchor makes it and all it holds kept. A node that is not kept leaves a
-/// stand-in when its parent's children are walked, and nothing otherwise.
+/// (node_use.h); an anchor makes it and all it holds kept. A node that is not kept leaves
+/// nothing, but for two marks that let decoding walk a mapping as before:
+/// - a value left out sets its key's mark, so the next node is the next key;
+/// - a value left out that holds anchored nodes gets a stand-in around them, made when the
+///   first of them comes (until then nothing has been added since the key).
 class TreeBuilder {
  public:
   explicit TreeBuilder(Keep keep) : keep_(keep) { frames_.reserve(16); }
@@ -122,14 +127,13 @@ class TreeBuilder {
     if (error) return;
     const std::string tag = shortTag(text(data.tag));
     const bool plain = data.style == YAML_PLAIN_SCALAR_STYLE;
+    std::size_t index = kNoNode;
     if (kept) {
-      const std::size_t index = add(
+      index = add(
           Node::scalar(doc_.texts.copy(value), plain, internTag(tag), lineOf(event.start_mark)));
       if (data.anchor != nullptr) anchors_[std::string(text(data.anchor))] = index;
-    } else {
-      standIn(lineOf(event.start_mark), true);
     }
-    childDone({KeySeen::Form::kScalar, value, tag, plain, kNoNode});
+    childDone({KeySeen::Form::kScalar, index, value, tag, plain, kNoNode});
   }
 
   void alias(const yaml_event_t& event, Error& error) {
@@ -142,14 +146,13 @@ class TreeBuilder {
     const std::size_t target = found->second;
     const Place place = nextPlace(false);
     doc_.weight += 1 + name.size();
+    std::size_t index = kNoNode;
     if (place.use != Use::kNone) {
       const bool inside = std::any_of(frames_.begin(), frames_.end(),
                                       [&](const Frame& frame) { return frame.node == target; });
-      add(Node::alias(doc_.texts.copy(name), target, inside, lineOf(event.start_mark)));
-    } else {
-      standIn(lineOf(event.start_mark), true);
+      index = add(Node::alias(doc_.texts.copy(name), target, inside, lineOf(event.start_mark)));
     }
-    childDone({KeySeen::Form::kAlias, {}, {}, false, target});
+    childDone({KeySeen::Form::kAlias, index, {}, {}, false, target});
   }
 
   void open(const yaml_event_t& event, bool mapping, const yaml_char_t* tagText,
@@ -159,14 +162,16 @@ class TreeBuilder {
     const std::size_t line = lineOf(event.start_mark);
     Frame frame;
     frame.mapping = mapping;
+    frame.line = line;
     if (place.use != Use::kNone) {
       frame.node = add(Node::collection(mapping ? NodeKind::kMapping : NodeKind::kSequence,
                                         internTag(shortTag(text(tagText))), line));
       frame.place = place;
       frame.children = UsePlan::children(place, mapping);
       if (anchor != nullptr) anchors_[std::string(text(anchor))] = frame.node;
-    } else {
-      frame.node = standIn(line, false);
+    } else if (!frames_.empty() && frames_.back().children.walked) {
+      // A mapping's value left out: a stand-in only if it turns out to hold anchored nodes.
+      standInFrame_ = frames_.size();
     }
     frames_.push_back(frame);
     if (frames_.size() > kMaxNestingDepth) {
@@ -177,9 +182,10 @@ class TreeBuilder {
 
   void close() {
     const Frame frame = frames_.back();
+    if (standInFrame_ == frames_.size() - 1) standInFrame_ = kNoNode;
     frames_.pop_back();
     if (frame.node != kNoNode) doc_.nodes[frame.node].setEnd(doc_.nodes.size());
-    childDone({});
+    childDone({KeySeen::Form::kCollection, frame.node, {}, {}, false, kNoNode});
   }
 
   Document take() { return std::move(doc_); }
@@ -191,9 +197,11 @@ class TreeBuilder {
     Place place;
     ChildPlaces children;
     bool mapping = false;
+    std::size_t line = 0;
     /// In a mapping: the next child is a key.
     bool atKey = true;
-    /// In a record mapping: the place of the value under the key just read.
+    /// In a walked mapping: the key just read, and (in a record) the place of its value.
+    std::size_t key = kNoNode;
     Place valuePlace;
   };
 
@@ -207,29 +215,36 @@ class TreeBuilder {
   }
 
   std::size_t add(const Node& node) {
-    // Links are 32 bits: more nodes than that is more memory than a process gets.
-    if (doc_.nodes.size() >= UINT32_MAX) throw std::bad_alloc();
-    const std::size_t index = doc_.nodes.push_back(node);
+    if (standInFrame_ != kNoNode) {
+      // The first anchored node inside a value left out: the value gets its stand-in first.
+      Frame& value = frames_[standInFrame_];
+      standInFrame_ = kNoNode;
+      value.node = append(Node::collection(NodeKind::kUnused, 0, value.line));
+    }
+    const std::size_t index = append(node);
     if (frames_.empty()) doc_.root = index;
     return index;
   }
 
-  /// A stand-in for a node that is not kept, when its parent walks its children; gives its
-  /// index, or kNoNode when none is needed.
-  std::size_t standIn(std::size_t line, bool leaf) {
-    if (frames_.empty() || !frames_.back().children.walked) return kNoNode;
-    const std::size_t index = add(Node::collection(NodeKind::kUnused, 0, line));
-    if (leaf) doc_.nodes[index].setEnd(index + 1);
-    return index;
+  std::size_t append(const Node& node) {
+    // Links are 32 bits: more nodes than that is more memory than a process gets.
+    if (doc_.nodes.size() >= UINT32_MAX) throw std::bad_alloc();
+    return doc_.nodes.push_back(node);
   }
 
-  /// A child of the innermost collection is complete; in a record mapping a key decides
-  /// the place of its value as decoding reads the key.
-  void childDone(const KeySeen& key) {
+  /// A child of the innermost collection is complete. In a walked mapping a key is noted,
+  /// and in a record it decides the place of its value as decoding reads the key; a value
+  /// that left no node marks its key.
+  void childDone(const KeySeen& child) {
     if (frames_.empty()) return;
     Frame& parent = frames_.back();
     if (!parent.mapping) return;
-    if (parent.atKey && parent.children.valuesByKey) parent.valuePlace = valuePlace(parent, key);
+    if (parent.atKey) {
+      parent.key = child.node;
+      if (parent.children.valuesByKey) parent.valuePlace = valuePlace(parent, child);
+    } else if (child.node == kNoNode && parent.key != kNoNode && parent.children.walked) {
+      doc_.nodes[parent.key].leaveValueOut();
+    }
     parent.atKey = !parent.atKey;
   }
 
@@ -270,6 +285,8 @@ class TreeBuilder {
   const UsePlan plan_;
   Document doc_;
   std::vector<Frame> frames_;
+  /// The frame of a value left out that has no stand-in yet, or kNoNode.
+  std::size_t standInFrame_ = kNoNode;
   std::unordered_map<std::string, std::size_t> anchors_;
   std::unordered_map<std::string, std::uint32_t> tagIds_;
 };

@@ -1,7 +1,7 @@
 // The first document of a YAML stream as a tree of the nodes that decoding can read: node
 // kind (an alias is a kind of its own), explicit tag, whether a scalar is plain, the line,
 // and for an alias the node it names. Content that decoding never reads (a value under an
-// unknown key) leaves at most a stand-in node, unless an anchor makes it reachable.
+// unknown key) leaves nothing, unless an anchor makes part of it reachable.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +21,8 @@ enum class NodeKind : std::uint8_t {
   kSequence,
   kMapping,
   kAlias,
-  /// Stands in for content that decoding never reads, where a walked collection needs a
-  /// child; anchored nodes inside it are kept within its range.
+  /// Stands in for a mapping's value that decoding never reads but that holds anchored
+  /// nodes, which are kept within its range.
   kUnused,
 };
 
@@ -34,7 +34,8 @@ inline constexpr std::size_t kMaxNestingDepth = 100;
 
 /// One node in 32 bytes. Nodes stand in document order, each before its children, so a
 /// collection's children are the nodes after it up to its end, each followed by its own
-/// subtree (Document::next steps over one).
+/// subtree (Document::next steps over one); a mapping's keys and values alternate, but for
+/// a key whose value is left out.
 class Node {
  public:
   static Node scalar(std::string_view text, bool plain, std::uint32_t tag, std::size_t line) {
@@ -65,6 +66,10 @@ class Node {
   /// For a collection or a stand-in: the index after its subtree.
   std::size_t end() const { return link_; }
   void setEnd(std::size_t end) { link_ = static_cast<std::uint32_t>(end); }
+  /// For a mapping's key: its value is not in the tree (decoding never reads it), so the
+  /// next node is the next key.
+  bool valueLeftOut() const { return (bits_ & kValueLeftOut) != 0; }
+  void leaveValueOut() { bits_ |= kValueLeftOut; }
 
   Node() = default;
 
@@ -73,6 +78,7 @@ class Node {
   static constexpr std::uint64_t kLineMask = (std::uint64_t{1} << kKindShift) - 1;
   static constexpr std::uint64_t kPlain = std::uint64_t{1} << 56;
   static constexpr std::uint64_t kInsideTarget = std::uint64_t{1} << 57;
+  static constexpr std::uint64_t kValueLeftOut = std::uint64_t{1} << 58;
 
   Node(NodeKind kind, std::string_view text, std::uint32_t tag, std::size_t line,
        std::uint64_t flags)
@@ -131,8 +137,9 @@ struct Document {
 
 /// What a parse keeps.
 enum class Keep {
-  /// The nodes decoding can read, stand-ins for walked children that it never reads, and
-  /// every anchored node with all it holds.
+  /// The nodes decoding can read and every anchored node with all it holds; a mapping's
+  /// value that decoding never reads is left out, or leaves a stand-in around the anchored
+  /// nodes it holds.
   kWhatDecodingReads,
   /// Every node: the tree the former selection must decode exactly like.
   kEverything,

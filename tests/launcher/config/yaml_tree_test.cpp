@@ -15,19 +15,21 @@ TEST(YamlTree, KeepsOnlyWhatDecodingCanRead) {
     std::size_t everything;
   };
   const Case cases[] = {
-      // The top mapping, its keys, a stand-in for the unknown key's value, and baseDir's value.
-      {"other: [a, b, {c: d}]\nbaseDir: x\n", 5, 10},
+      // The top mapping, its keys and baseDir's value: the unknown key's value is left out.
+      {"other: [a, b, {c: d}]\nbaseDir: x\n", 4, 10},
+      {"other: x\n? [a]\n: b\n~: c\n", 4, 8},
       // An anchor keeps what it names, since an alias may take it anywhere.
       {"other: &a [a, b]\n", 5, 5},
+      // ... in a stand-in for the value left out that holds it.
       {"other: [1, [2, &a {b: c}]]\n", 6, 9},
       // A sequence in place of a text is a mismatch; its items are never read.
       {"baseDir: [a, b, c]\n", 3, 6},
       // A mapping in place of a text is checked for duplicate keys only.
-      {"baseDir: {a: [1, 2], b: 3}\n", 7, 9},
+      {"baseDir: {a: [1, 2], b: 3}\n", 5, 9},
       {"tovraApplication: {jvmOpts: [a, [b, c]]}\n", 7, 9},
-      {"update: {rollUpdate: [x, y], other: {z: 1}}\n", 7, 11},
+      {"update: {rollUpdate: [x, y], other: {z: 1}}\n", 6, 11},
       // Merged mappings are records too.
-      {"<<: [{baseDir: a, x: [1]}, {y: 2}]\n", 11, 12},
+      {"<<: [{baseDir: a, x: [1]}, {y: 2}]\n", 9, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.yaml);
@@ -41,13 +43,13 @@ TEST(YamlTree, KeepsOnlyWhatDecodingCanRead) {
   }
 }
 
-TEST(YamlTree, HugeUnknownValuesLeaveOneNode) {
+TEST(YamlTree, HugeUnknownValuesLeaveNoNode) {
   std::string yaml = "other:\n";
   for (int i = 0; i < 100'000; ++i) yaml += "  - {a: " + std::to_string(i) + ", b: [x, y]}\n";
   yaml += "baseDir: C:\\App\n";
   const Result<Document> doc = parseFirstDocument(yaml);
   ASSERT_TRUE(doc.ok());
-  EXPECT_EQ(doc.value().nodes.size(), 5u);
+  EXPECT_EQ(doc.value().nodes.size(), 4u);
 }
 
 }  // namespace
