@@ -333,7 +333,11 @@ class Decoder {
           return false;
         }
         case NodeKind::kSequence: {
+          // Room for every item at once: a long list is never copied as it grows.
+          std::size_t count = 0;
+          for (std::size_t child = at + 1; child < n.end(); child = doc_.next(child)) ++count;
           std::vector<std::string> items;
+          items.reserve(count);
           for (std::size_t child = at + 1; child < n.end(); child = doc_.next(child)) {
             std::string item;
             if (decodeValueText(child, item)) items.push_back(std::move(item));
