@@ -32,7 +32,8 @@ struct Place {
 
 /// How decoding reads the children of a collection.
 struct ChildPlaces {
-  /// Decoding walks the children one by one, so each needs a node, if only a stand-in.
+  /// Decoding walks the children one by one: a mapping's value left out then marks its
+  /// key, and one that holds anchored nodes gets a stand-in around them.
   bool walked = false;
   /// A sequence's items, or a mapping's keys.
   Place items;
