@@ -20,16 +20,16 @@
 // - Anything else is a mismatch entry naming the value's kind and the target's name.
 #include "launcher/config/decode_conf.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "launcher/config/base64.h"
 #include "launcher/config/conf_fields.h"
 #include "launcher/config/quote.h"
-#include "launcher/config/scalar_kind.h"
+#include "launcher/config/scalar_reading.h"
 #include "launcher/config/yaml_tree.h"
 
 namespace tovra::config {
@@ -41,15 +41,27 @@ constexpr std::string_view kMergeWantsMap =
 constexpr std::string_view kInvalidBase64 = "!!binary value contains invalid base64 data";
 
 /// What a scalar reads as, with the text a text field takes from it.
-struct Reading {
-  ScalarKind kind = ScalarKind::kStr;
-  std::string text;
-};
+class Reading {
+ public:
+  Reading() = default;
+  Reading(ScalarKind kind, std::string_view own) : kind_(kind), own_(own) {}
+  static Reading binary(std::string bytes) {
+    Reading reading;
+    reading.binary_ = true;
+    reading.decoded_ = std::move(bytes);
+    return reading;
+  }
 
-bool isCheckedTag(std::string_view tag) {
-  return tag == "!!int" || tag == "!!float" || tag == "!!bool" || tag == "!!null" ||
-         tag == "!!timestamp";
-}
+  ScalarKind kind() const { return kind_; }
+  /// The node's own text, or the bytes that "!!binary" gave; empty for a null.
+  std::string_view text() const { return binary_ ? std::string_view(decoded_) : own_; }
+
+ private:
+  ScalarKind kind_ = ScalarKind::kStr;
+  std::string_view own_;
+  bool binary_ = false;
+  std::string decoded_;
+};
 
 std::optional<bool> boolWord(std::string_view text) {
   static constexpr std::string_view kTrue[] = {"y", "Y", "yes", "Yes", "YES", "on", "On", "ON"};
@@ -63,22 +75,14 @@ std::optional<bool> boolWord(std::string_view text) {
   return std::nullopt;
 }
 
-struct KeyId {
-  NodeKind kind;
-  std::string_view text;
-  bool operator==(const KeyId&) const = default;
-};
-
-struct KeyIdHash {
-  std::size_t operator()(const KeyId& id) const {
-    return std::hash<std::string_view>{}(id.text) * 31 + static_cast<std::size_t>(id.kind);
-  }
-};
-
 class Decoder {
+  static constexpr std::uint32_t kLast = UINT32_MAX;
+
  public:
-  explicit Decoder(const Document& doc)
-      : doc_(doc), aliasBudget_(kAliasExpansionAllowance + kAliasExpansionFactor * doc.weight) {}
+  Decoder(const Document& doc, DecodeObserver* observer)
+      : doc_(doc),
+        observer_(observer),
+        aliasBudget_(kAliasExpansionAllowance + kAliasExpansionFactor * doc.weight) {}
 
   Error decode(AppConf& conf) {
     if (doc_.root != kNoNode) decodeRecordValue(doc_.root, recordOf(conf));
@@ -94,6 +98,21 @@ class Decoder {
 
  private:
   const Node& node(std::size_t index) const { return doc_.nodes[index]; }
+
+  /// The next key of a mapping after the entry whose key is at `key`.
+  std::size_t afterEntry(std::size_t key) const {
+    const std::size_t value = doc_.next(key);
+    return node(key).valueLeftOut() ? value : doc_.next(value);
+  }
+
+  /// The children of the collection at `index`, in order.
+  std::vector<std::size_t> childrenOf(std::size_t index) const {
+    std::vector<std::size_t> children;
+    for (std::size_t child = index + 1; child < node(index).end(); child = doc_.next(child)) {
+      children.push_back(child);
+    }
+    return children;
+  }
 
   void fail(std::string text) {
     if (!fatal_) fatal_ = std::move(text);
@@ -125,16 +144,18 @@ class Decoder {
   /// "line N: cannot unmarshal KIND[ `VALUE`] into TARGET"; a value over 10 bytes shows its
   /// first 7 and "...".
   void mismatch(const Node& n, std::string_view kind, std::string_view target) {
-    if (!n.tag.empty()) kind = n.tag;
-    std::string entry = "line " + std::to_string(n.line) + ": cannot unmarshal ";
+    const std::string_view tag = doc_.tagOf(n);
+    if (!tag.empty()) kind = tag;
+    std::string entry = "line " + std::to_string(n.line()) + ": cannot unmarshal ";
     entry += kind;
-    if (n.kind == NodeKind::kScalar) {
+    if (n.kind() == NodeKind::kScalar) {
+      const std::string_view value = n.text();
       entry += " `";
-      if (n.value.size() > 10) {
-        entry.append(n.value, 0, 7);
+      if (value.size() > 10) {
+        entry += value.substr(0, 7);
         entry += "...";
       } else {
-        entry += n.value;
+        entry += value;
       }
       entry += '`';
     }
@@ -148,110 +169,137 @@ class Decoder {
   bool visit(std::size_t index, DecodeNode&& decodeNode) {
     if (!charge(1)) return false;
     const Node& n = node(index);
-    if (n.kind != NodeKind::kAlias) return decodeNode(n);
-    if (n.insideTarget) {
-      fail("anchor '" + n.value + "' value contains itself");
+    if (n.kind() != NodeKind::kAlias) return decodeNode(n, index);
+    if (n.insideTarget()) {
+      fail("anchor '" + std::string(n.text()) + "' value contains itself");
       return false;
     }
     ++aliasDepth_;
-    const bool applied = visit(n.target, decodeNode);
+    const bool applied = visit(n.target(), decodeNode);
     --aliasDepth_;
     return applied;
   }
 
   std::optional<Reading> read(const Node& n) {
-    Reading reading;
-    if (n.tag == "!!binary") {
-      std::optional<std::string> bytes = decodeBase64(n.value);
-      if (!bytes) {
+    const std::string_view tag = doc_.tagOf(n);
+    ScalarReading scalar = readScalar(n.text(), tag, n.plain());
+    switch (scalar.failure) {
+      case ScalarReading::Failure::kInvalidBase64:
         fail(std::string(kInvalidBase64));
         return std::nullopt;
-      }
-      reading.text = std::move(*bytes);
-      return reading;
-    }
-    // Untagged plain scalars and the checked tags read by their form; the rest is text.
-    if (!(n.tag.empty() && n.plain) && !isCheckedTag(n.tag)) {
-      reading.text = n.value;
-      return reading;
-    }
-    reading.kind = plainKind(n.value, n.tag.empty() || n.tag == "!!timestamp");
-    const std::string_view kind = kindTag(reading.kind);
-    if (!n.tag.empty() && n.tag != kind) {
-      if (n.tag != "!!float" || reading.kind != ScalarKind::kInt) {
-        fail("cannot decode " + std::string(kind) + " `" + n.value + "` as a " + n.tag);
+      case ScalarReading::Failure::kTagMismatch:
+        fail("cannot decode " + std::string(kindTag(scalar.kind)) + " `" + std::string(n.text()) +
+             "` as a " + std::string(tag));
         return std::nullopt;
-      }
-      reading.kind = ScalarKind::kFloat;
+      case ScalarReading::Failure::kNone:
+        break;
     }
-    if (reading.kind != ScalarKind::kNull) reading.text = n.value;
-    return reading;
+    if (scalar.binary) return Reading::binary(std::move(scalar.bytes));
+    return Reading(scalar.kind, scalar.kind == ScalarKind::kNull ? std::string_view() : n.text());
   }
 
-  /// Checks a mapping for keys of the same node kind and text; reports every later one
-  /// against every earlier one, in the order of the earlier, then the later key. True when
-  /// there were any (or decoding stopped).
-  bool hasDuplicateKeys(const Node& map) {
-    const std::size_t keys = map.children.size() / 2;
-    if (keys < 2) return false;
-    if (!charge(keys)) return true;
-    std::unordered_map<KeyId, std::vector<std::size_t>, KeyIdHash> groups;
-    groups.reserve(keys);
-    bool any = false;
-    for (std::size_t i = 0; i < keys; ++i) {
-      const Node& key = node(map.children[2 * i]);
-      auto& group = groups[KeyId{key.kind, key.value}];
-      group.push_back(i);
-      any = any || group.size() > 1;
+  /// A key's identity for duplicates: its node kind and its text (a collection's is empty).
+  std::pair<NodeKind, std::string_view> keyId(std::size_t key) const {
+    const Node& n = node(key);
+    const bool textual = n.kind() == NodeKind::kScalar || n.kind() == NodeKind::kAlias;
+    return {n.kind(), textual ? n.text() : std::string_view()};
+  }
+
+  /// For each of `keys`, the position of the next key with the same identity, or kLast:
+  /// following the chain from a key gives every later key like it, in order.
+  std::vector<std::uint32_t> sameKeyChains(const std::vector<std::uint32_t>& keys) const {
+    // At most two thirds of the slots in use.
+    std::size_t slots = 4;
+    while (2 * slots < 3 * keys.size()) slots *= 2;
+    // Open addressing: per identity, the latest key with it.
+    std::vector<std::uint32_t> latest(slots, kLast);
+    std::vector<std::uint32_t> next(keys.size(), kLast);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const auto id = keyId(keys[i]);
+      std::size_t slot =
+          (std::hash<std::string_view>{}(id.second) + static_cast<std::size_t>(id.first)) &
+          (slots - 1);
+      while (latest[slot] != kLast && keyId(keys[latest[slot]]) != id)
+        slot = (slot + 1) & (slots - 1);
+      if (latest[slot] != kLast) next[latest[slot]] = static_cast<std::uint32_t>(i);
+      latest[slot] = static_cast<std::uint32_t>(i);
     }
-    if (!any) return false;
-    for (std::size_t i = 0; i < keys && !entriesFull(); ++i) {
-      const Node& earlier = node(map.children[2 * i]);
-      const auto& group = groups[KeyId{earlier.kind, earlier.value}];
-      for (const std::size_t j : group) {
-        if (j <= i) continue;
-        const Node& later = node(map.children[2 * j]);
-        addEntry("line " + std::to_string(later.line) + ": mapping key " + quoted(later.value) +
-                 " already defined at line " + std::to_string(earlier.line));
+    return next;
+  }
+
+  /// Checks a mapping for keys of the same identity; reports every later one against every
+  /// earlier one, in the order of the earlier, then the later key. True when there were any
+  /// (or decoding stopped).
+  bool hasDuplicateKeys(std::size_t map) {
+    std::vector<std::uint32_t> keys;
+    for (std::size_t key = map + 1; key < node(map).end(); key = afterEntry(key)) {
+      keys.push_back(static_cast<std::uint32_t>(key));
+    }
+    if (keys.size() < 2) return false;
+    if (!charge(keys.size())) return true;
+    const std::vector<std::uint32_t> next = sameKeyChains(keys);
+    if (std::all_of(next.begin(), next.end(), [](std::uint32_t j) { return j == kLast; })) {
+      return false;
+    }
+    for (std::size_t i = 0; i < keys.size() && !entriesFull(); ++i) {
+      const Node& earlier = node(keys[i]);
+      for (std::uint32_t j = next[i]; j != kLast; j = next[j]) {
+        const Node& later = node(keys[j]);
+        addEntry("line " + std::to_string(later.line()) + ": mapping key " +
+                 quoted(keyId(keys[j]).second) + " already defined at line " +
+                 std::to_string(earlier.line()));
       }
     }
     return true;
   }
 
-  bool decodeText(std::size_t index, std::string& out) {
-    return visit(index, [&](const Node& n) {
-      switch (n.kind) {
+  /// A key's or a value's text; `source` is the scalar it came from.
+  bool decodeText(std::size_t index, Reading& out, std::size_t* source = nullptr) {
+    return visit(index, [&](const Node& n, std::size_t at) {
+      switch (n.kind()) {
         case NodeKind::kScalar: {
           std::optional<Reading> reading = read(n);
-          if (!reading || reading->kind == ScalarKind::kNull) return false;
-          if (!charge(reading->text.size())) return false;
-          out = std::move(reading->text);
+          if (!reading || reading->kind() == ScalarKind::kNull) return false;
+          if (!charge(reading->text().size())) return false;
+          out = std::move(*reading);
+          if (source != nullptr) *source = at;
           return true;
         }
         case NodeKind::kSequence:
           mismatch(n, "!!seq", kTextName);
           return false;
         case NodeKind::kMapping:
-          if (!hasDuplicateKeys(n)) mismatch(n, "!!map", kTextName);
+          if (!hasDuplicateKeys(at)) mismatch(n, "!!map", kTextName);
           return false;
         case NodeKind::kAlias:
+        case NodeKind::kUnused:
           break;
       }
       return false;
     });
   }
 
+  /// decodeText for a value, which the observer hears of.
+  bool decodeValueText(std::size_t index, std::string& out) {
+    Reading reading;
+    std::size_t source = kNoNode;
+    if (!decodeText(index, reading, &source)) return false;
+    out.assign(reading.text());
+    if (observer_ != nullptr) observer_->textValue(source, doc_.controlEscapesOf(source));
+    return true;
+  }
+
   bool decodeBool(std::size_t index, bool& out) {
-    return visit(index, [&](const Node& n) {
-      switch (n.kind) {
+    return visit(index, [&](const Node& n, std::size_t at) {
+      switch (n.kind()) {
         case NodeKind::kScalar: {
           const std::optional<Reading> reading = read(n);
-          if (!reading || reading->kind == ScalarKind::kNull) return false;
+          if (!reading || reading->kind() == ScalarKind::kNull) return false;
           std::optional<bool> value;
-          if (reading->kind == ScalarKind::kBool) value = plainBoolValue(n.value);
-          if (reading->kind == ScalarKind::kStr) value = boolWord(reading->text);
+          if (reading->kind() == ScalarKind::kBool) value = plainBoolValue(n.text());
+          if (reading->kind() == ScalarKind::kStr) value = boolWord(reading->text());
           if (!value) {
-            mismatch(n, kindTag(reading->kind), kBoolName);
+            mismatch(n, kindTag(reading->kind()), kBoolName);
             return false;
           }
           out = *value;
@@ -261,9 +309,10 @@ class Decoder {
           mismatch(n, "!!seq", kBoolName);
           return false;
         case NodeKind::kMapping:
-          if (!hasDuplicateKeys(n)) mismatch(n, "!!map", kBoolName);
+          if (!hasDuplicateKeys(at)) mismatch(n, "!!map", kBoolName);
           return false;
         case NodeKind::kAlias:
+        case NodeKind::kUnused:
           break;
       }
       return false;
@@ -271,32 +320,37 @@ class Decoder {
   }
 
   bool decodeList(std::size_t index, std::vector<std::string>& out) {
-    return visit(index, [&](const Node& n) {
-      switch (n.kind) {
+    return visit(index, [&](const Node& n, std::size_t at) {
+      switch (n.kind()) {
         case NodeKind::kScalar: {
           const std::optional<Reading> reading = read(n);
           if (!reading) return false;
-          if (reading->kind == ScalarKind::kNull) {
+          if (reading->kind() == ScalarKind::kNull) {
             out.clear();
             return true;
           }
-          mismatch(n, kindTag(reading->kind), kListName);
+          mismatch(n, kindTag(reading->kind()), kListName);
           return false;
         }
         case NodeKind::kSequence: {
+          // Room for every item at once: a long list is never copied as it grows.
+          std::size_t count = 0;
+          for (std::size_t child = at + 1; child < n.end(); child = doc_.next(child)) ++count;
           std::vector<std::string> items;
-          for (const std::size_t child : n.children) {
+          items.reserve(count);
+          for (std::size_t child = at + 1; child < n.end(); child = doc_.next(child)) {
             std::string item;
-            if (decodeText(child, item)) items.push_back(std::move(item));
+            if (decodeValueText(child, item)) items.push_back(std::move(item));
             if (fatal_) return false;
           }
           out = std::move(items);
           return true;
         }
         case NodeKind::kMapping:
-          if (!hasDuplicateKeys(n)) mismatch(n, "!!map", kListName);
+          if (!hasDuplicateKeys(at)) mismatch(n, "!!map", kListName);
           return false;
         case NodeKind::kAlias:
+        case NodeKind::kUnused:
           break;
       }
       return false;
@@ -304,12 +358,12 @@ class Decoder {
   }
 
   bool decodeRecordValue(std::size_t index, const RecordTarget& record) {
-    return visit(index, [&](const Node& n) {
-      switch (n.kind) {
+    return visit(index, [&](const Node& n, std::size_t at) {
+      switch (n.kind()) {
         case NodeKind::kScalar: {
           const std::optional<Reading> reading = read(n);
-          if (reading && reading->kind != ScalarKind::kNull) {
-            mismatch(n, kindTag(reading->kind), record.name);
+          if (reading && reading->kind() != ScalarKind::kNull) {
+            mismatch(n, kindTag(reading->kind()), record.name);
           }
           return false;
         }
@@ -317,8 +371,9 @@ class Decoder {
           mismatch(n, "!!seq", record.name);
           return false;
         case NodeKind::kMapping:
-          return decodeRecord(n, record);
+          return decodeRecord(at, record);
         case NodeKind::kAlias:
+        case NodeKind::kUnused:
           break;
       }
       return false;
@@ -327,7 +382,7 @@ class Decoder {
 
   void decodeField(std::size_t index, const FieldTarget& target) {
     if (auto* const* text = std::get_if<std::string*>(&target)) {
-      decodeText(index, **text);
+      decodeValueText(index, **text);
     } else if (auto* const* flag = std::get_if<bool*>(&target)) {
       decodeBool(index, **flag);
     } else if (auto* const* list = std::get_if<std::vector<std::string>*>(&target)) {
@@ -339,14 +394,9 @@ class Decoder {
     }
   }
 
-  static bool isMergeKey(const Node& key) {
-    return key.kind == NodeKind::kScalar && key.value == "<<" &&
-           ((key.tag.empty() && key.plain) || key.tag == "!!merge");
-  }
-
   bool isMapping(const Node& n) const {
-    return n.kind == NodeKind::kMapping ||
-           (n.kind == NodeKind::kAlias && node(n.target).kind == NodeKind::kMapping);
+    return n.kind() == NodeKind::kMapping ||
+           (n.kind() == NodeKind::kAlias && node(n.target()).kind() == NodeKind::kMapping);
   }
 
   /// The value of a "<<" key: a mapping or an alias of one, or a sequence of those merged
@@ -357,11 +407,12 @@ class Decoder {
       decodeRecordValue(index, record);
       return;
     }
-    if (value.kind != NodeKind::kSequence) {
+    if (value.kind() != NodeKind::kSequence) {
       fail(std::string(kMergeWantsMap));
       return;
     }
-    for (auto item = value.children.rbegin(); item != value.children.rend(); ++item) {
+    const std::vector<std::size_t> items = childrenOf(index);
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
       if (!isMapping(node(*item))) {
         fail(std::string(kMergeWantsMap));
         return;
@@ -371,7 +422,7 @@ class Decoder {
     }
   }
 
-  bool decodeRecord(const Node& map, const RecordTarget& record) {
+  bool decodeRecord(std::size_t map, const RecordTarget& record) {
     if (hasDuplicateKeys(map)) return false;
     // Without aliases, merges nest no deeper than the document itself.
     if (recordDepth_ >= kMaxNestingDepth) {
@@ -380,30 +431,44 @@ class Decoder {
     }
     ++recordDepth_;
     std::array<bool, kMaxFields> done{};
-    for (std::size_t i = 0; i + 1 < map.children.size() && !fatal_; i += 2) {
-      const Node& key = node(map.children[i]);
-      if (isMergeKey(key)) {
-        merge(map.children[i + 1], record);
-        continue;
-      }
-      std::string name;
-      if (!decodeText(map.children[i], name)) continue;
-      std::size_t field = 0;
-      while (field < record.fieldCount && record.fields[field].key != name) ++field;
-      if (field == record.fieldCount) continue;
-      if (done[field]) {
-        addEntry("line " + std::to_string(key.line) + ": field " + name + " already set in type " +
-                 std::string(record.name));
-        continue;
-      }
-      done[field] = true;
-      decodeField(map.children[i + 1], record.fields[field].target);
+    const std::size_t end = node(map).end();
+    for (std::size_t key = map + 1; key < end && !fatal_; key = afterEntry(key)) {
+      decodeEntry(key, node(key).valueLeftOut() ? kNoNode : doc_.next(key), record, done);
     }
     --recordDepth_;
     return true;
   }
 
+  void decodeEntry(std::size_t keyIndex, std::size_t valueIndex, const RecordTarget& record,
+                   std::array<bool, kMaxFields>& done) {
+    const Node& key = node(keyIndex);
+    // A value left out is one that decoding never reads: an unknown key's, a null key's or
+    // that of a key that fails to read.
+    if (key.kind() == NodeKind::kScalar && isMergeKey(key.text(), doc_.tagOf(key), key.plain())) {
+      if (valueIndex != kNoNode) merge(valueIndex, record);
+      return;
+    }
+    Reading name;
+    if (!decodeText(keyIndex, name)) return;
+    std::size_t field = 0;
+    while (field < record.fieldCount && record.fields[field].key != name.text()) ++field;
+    if (field == record.fieldCount) {
+      if (observer_ != nullptr)
+        observer_->unknownKey(keyIndex, key.line(), name.text(), record.name);
+      return;
+    }
+    if (observer_ != nullptr) observer_->fieldKey(name.text(), key.line());
+    if (done[field]) {
+      addEntry("line " + std::to_string(key.line()) + ": field " + std::string(name.text()) +
+               " already set in type " + std::string(record.name));
+      return;
+    }
+    done[field] = true;
+    if (valueIndex != kNoNode) decodeField(valueIndex, record.fields[field].target);
+  }
+
   const Document& doc_;
+  DecodeObserver* observer_;
   std::optional<std::string> fatal_;
   std::vector<std::string> entries_;
   std::size_t entryCount_ = 0;
@@ -417,13 +482,30 @@ class Decoder {
 }  // namespace
 }  // namespace tovra::config
 
+namespace tovra::config {
+
+Result<AppConf> decodeDocument(const Document& doc, DecodeObserver* observer) {
+  AppConf conf;
+  if (Error error = Decoder(doc, observer).decode(conf)) return error;
+  return conf;
+}
+
+}  // namespace tovra::config
+
 namespace tovra {
 
-Result<AppConf> decodeConf(std::string_view bytes) {
+Result<AppConf> decodeConf(std::string_view bytes, config::DecodeObserver* observer) {
   Result<config::Document> doc = config::parseFirstDocument(bytes);
   if (!doc.ok()) return doc.error();
-  AppConf conf;
-  if (Error error = config::Decoder(doc.value()).decode(conf)) return error;
+  return config::decodeDocument(doc.value(), observer);
+}
+
+Result<AppConf> decodeConfFile(std::string_view filename, std::string_view bytes,
+                               config::DecodeObserver* observer) {
+  Result<AppConf> conf = decodeConf(bytes, observer);
+  if (!conf.ok()) {
+    return Error::failure("in file " + config::quoted(filename) + ": " + conf.error().text());
+  }
   return conf;
 }
 

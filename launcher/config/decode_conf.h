@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "base/error.h"
 #include "launcher/config/app_conf.h"
 
 namespace tovra::config {
+
+struct Document;
+struct ControlEscape;
 
 /// Alias expansion allowed while decoding, in units of one node or one byte of copied text:
 /// this much, plus kAliasExpansionFactor times the document's own size. Beyond it a document
@@ -20,6 +24,31 @@ inline constexpr std::size_t kAliasExpansionFactor = 10;
 inline constexpr std::size_t kMaxMismatchEntries = 1000;
 inline constexpr std::size_t kMaxMismatchBytes = std::size_t{64} * 1024;
 
+/// What decoding meets besides the record, for a tool that tells more than the launcher
+/// does. Calls come in decoding order; a node met again through an alias or a merge is
+/// reported again. Nothing here changes what decoding gives.
+class DecodeObserver {
+ public:
+  DecodeObserver() = default;
+  DecodeObserver(const DecodeObserver&) = delete;
+  DecodeObserver& operator=(const DecodeObserver&) = delete;
+  virtual ~DecodeObserver() = default;
+
+  /// A key of a record (the top level, "update" or "tovraApplication") that names none of
+  /// its fields; `record` is the record's target name. Null keys are not reported.
+  virtual void unknownKey(std::size_t keyNode, std::size_t line, std::string_view key,
+                          std::string_view record) = 0;
+  /// A key naming a field, whether or not its value then changes the field.
+  virtual void fieldKey(std::string_view field, std::size_t line) = 0;
+  /// A scalar whose text became a text field or a list element, with the escapes of its
+  /// source that gave control characters.
+  virtual void textValue(std::size_t node, std::span<const ControlEscape> controls) = 0;
+};
+
+/// Decodes a parsed document as decodeConf does, telling `observer` (when given) what it
+/// meets.
+Result<AppConf> decodeDocument(const Document& doc, DecodeObserver* observer);
+
 }  // namespace tovra::config
 
 namespace tovra {
@@ -28,6 +57,11 @@ namespace tovra {
 /// defaults. On failure gives the decoder's text, which begins with "yaml: ": a syntax or
 /// encoding problem, one fatal decoding error, or "yaml: unmarshal errors:" with every
 /// mismatch on its own line. Never a partly filled record.
-Result<AppConf> decodeConf(std::string_view bytes);
+Result<AppConf> decodeConf(std::string_view bytes, config::DecodeObserver* observer = nullptr);
+
+/// decodeConf for the bytes of the file `filename`, its errors as the launcher prints them:
+/// "in file %q: %v", the path quoted and the decoder's text.
+Result<AppConf> decodeConfFile(std::string_view filename, std::string_view bytes,
+                               config::DecodeObserver* observer = nullptr);
 
 }  // namespace tovra

@@ -5,11 +5,13 @@
 
 #include "base/error.h"
 #include "launcher/config/app_conf.h"
+#include "launcher/config/decode_conf.h"
 
 namespace tovra {
 
 /// Reads and decodes the file at `filename` (taken against the current directory when
 /// relative). Gives the whole record, or the error text the launcher prints; never a part.
-Result<AppConf> readConf(std::string_view filename);
+/// `observer`, when given, hears what decoding meets (decode_conf.h).
+Result<AppConf> readConf(std::string_view filename, config::DecodeObserver* observer = nullptr);
 
 }  // namespace tovra

@@ -5,18 +5,17 @@
 //   true True TRUE false False FALSE       !!bool
 //   <<                                     !!merge
 //   .inf .Inf .INF, with + or -; .nan .NaN .NAN   !!float
-//   YYYY-M-D, alone or with a time         !!timestamp (only when dates are asked for)
-//   [+-] then 0x.. 0o.. 0b.. 0.. or decimal digits, "_" ignored, fitting 64 bits
-//                                          !!int (unsigned 64 bits when there is no sign)
+//   YYYY-M-D, alone or with a time         !!timestamp
+//   [+-] then 0x.. 0o.. 0b.. 0.. or decimal digits, "_" ignored, whose value fits in 64 bits
+//                                          !!int (signed or unsigned: -2^63 to 2^64-1)
 //   [+-] digits [. digits] [e [+-] digits], or [+-] . digits [...], "_" ignored
-//                                          !!float (when finite)
+//                                          !!float, whatever its magnitude (1e400 included)
 //   anything else (yes, no, on, off, y, n ...)   !!str
 #include "launcher/config/scalar_kind.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -39,6 +38,13 @@ constexpr std::array<NamedKind, 24> kNamedKinds = {{
     {"-.inf", ScalarKind::kFloat}, {"-.Inf", ScalarKind::kFloat}, {"-.INF", ScalarKind::kFloat},
 }};
 
+/// Most scalars are longer than every name, and need not be compared with each.
+constexpr std::size_t kLongestName = [] {
+  std::size_t longest = 0;
+  for (const NamedKind& named : kNamedKinds) longest = std::max(longest, named.text.size());
+  return longest;
+}();
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int digitValue(char c) {
@@ -49,13 +55,12 @@ int digitValue(char c) {
 }
 
 /// An integer with an optional sign and a base prefix (0x, 0o, 0b, or a leading 0 for
-/// octal), in the signed 64-bit range, or the unsigned one when there is no sign.
+/// octal) that fits in 64 bits: a negative one in the signed range, any other in the
+/// unsigned one.
 bool isInteger(std::string_view s) {
   bool negative = false;
-  bool signed_ = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
     negative = s[0] == '-';
-    signed_ = true;
     s.remove_prefix(1);
   }
   unsigned base = 10;
@@ -79,12 +84,11 @@ bool isInteger(std::string_view s) {
     if (value > (std::numeric_limits<uint64_t>::max() - digit) / base) return false;
     value = value * base + digit;
   }
-  if (!signed_) return true;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-  return value <= limit;
+  return !negative || value <= uint64_t{1} << 63;
 }
 
-/// [+-] (. digits | digits [. digits*]) [(e|E) [+-] digits], and finite as a double.
+/// [+-] (. digits | digits [. digits*]) [(e|E) [+-] digits]: the form alone decides, so a
+/// number beyond a double's range is a float all the same.
 bool isFloat(std::string_view s) {
   std::size_t i = 0;
   const auto digits = [&] {
@@ -108,10 +112,7 @@ bool isFloat(std::string_view s) {
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     if (!digits()) return false;
   }
-  if (i != s.size()) return false;
-  // Too large for a double: the reading fails and the scalar stays text.
-  const std::string copy(s);
-  return std::isfinite(std::strtod(copy.c_str(), nullptr));
+  return i == s.size();
 }
 
 /// Reads up to `most` digits (at least one) at `i` into `value`.
@@ -214,14 +215,16 @@ std::string_view kindTag(ScalarKind kind) {
   return "!!str";
 }
 
-ScalarKind plainKind(std::string_view text, bool datesToo) {
-  for (const NamedKind& named : kNamedKinds) {
-    if (named.text == text) return named.kind;
+ScalarKind plainKind(std::string_view text) {
+  if (text.size() <= kLongestName) {
+    for (const NamedKind& named : kNamedKinds) {
+      if (named.text == text) return named.kind;
+    }
   }
   const char first = text[0];
   if (first == '.') return isFloat(text) ? ScalarKind::kFloat : ScalarKind::kStr;
   if (!isDigit(first) && first != '+' && first != '-') return ScalarKind::kStr;
-  if (datesToo && isTimestamp(text)) return ScalarKind::kTimestamp;
+  if (isTimestamp(text)) return ScalarKind::kTimestamp;
   const std::string plain = withoutUnderscores(text);
   if (isInteger(plain)) return ScalarKind::kInt;
   if (isFloat(plain)) return ScalarKind::kFloat;

@@ -12,9 +12,9 @@ enum class ScalarKind { kNull, kBool, kMerge, kInt, kFloat, kTimestamp, kStr };
 /// "!!timestamp", "!!str".
 std::string_view kindTag(ScalarKind kind);
 
-/// The kind a plain (unquoted, untagged) scalar with this text reads as. `datesToo` is false
-/// when a tag other than "!!timestamp" asks for the reading, which then never gives a date.
-ScalarKind plainKind(std::string_view text, bool datesToo = true);
+/// The kind a plain (unquoted, untagged) scalar with this text reads as; also the kind that a
+/// checked tag ("!!int", "!!bool" ...) compares with.
+ScalarKind plainKind(std::string_view text);
 
 /// For a text of kind kBool: its value.
 bool plainBoolValue(std::string_view text);

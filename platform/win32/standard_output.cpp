@@ -9,9 +9,13 @@
 
 namespace tovra::win32 {
 
-StandardOutput StandardOutput::take() {
+StandardOutput StandardOutput::take() { return of(STD_OUTPUT_HANDLE); }
+
+StandardOutput StandardOutput::takeError() { return of(STD_ERROR_HANDLE); }
+
+StandardOutput StandardOutput::of(unsigned long which) {
   StandardOutput out;
-  out.handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  out.handle_ = GetStdHandle(which);
   DWORD mode = 0;
   out.console_ = out.handle_ != nullptr && out.handle_ != INVALID_HANDLE_VALUE &&
                  GetConsoleMode(out.handle_, &mode) != FALSE;

@@ -12,11 +12,15 @@ class StandardOutput {
  public:
   /// Takes the process's standard output handle as it is now.
   static StandardOutput take();
+  /// Takes the process's standard error handle as it is now, written the same way.
+  static StandardOutput takeError();
 
   /// Writes `text` with one system call; adds nothing, not even a line end.
   void write(std::string_view text) const;
 
  private:
+  static StandardOutput of(unsigned long which);
+
   void* handle_ = nullptr;
   bool console_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/unicode.h"
 #include "launcher/config/conf_fields.h"
 #include "launcher/config/yaml_tree.h"
 
@@ -28,6 +29,17 @@ std::string describe(const Result<AppConf>& result) {
          " jvm=" + list(a.JvmOpts) + " boot=" + a.PlatformBootstrap +
          " purl=" + a.PlatformUpdateUrl + " aurl=" + a.ApplicationUpdateUrl +
          " args=" + list(a.ApplicationArguments);
+}
+
+/// decodeConf's result, described; the tree that keeps every node must decode the same, or
+/// the choice of what the tree leaves out has changed what decoding gives.
+std::string decoded(std::string_view yaml) {
+  std::string result = describe(decodeConf(yaml));
+  Result<config::Document> whole = config::parseFirstDocument(yaml, config::Keep::kEverything);
+  const std::string fromWhole =
+      whole.ok() ? describe(config::decodeDocument(whole.value(), nullptr)) : whole.error().text();
+  EXPECT_EQ(fromWhole, result) << "with every node kept";
+  return result;
 }
 
 constexpr std::string_view kDefaults =
@@ -61,7 +73,7 @@ struct Case {
 void check(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(describe(decodeConf(c.yaml)), c.expected);
+    EXPECT_EQ(decoded(c.yaml), c.expected);
   }
 }
 
@@ -81,7 +93,7 @@ TEST(DecodeConf, ReadsEveryKeyOfAFullConfiguration) {
       "  platformUpdateUrl: https://example.com/platform\n"
       "  applicationUpdateUrl: https://example.com/app\n"
       "  applicationArguments: []\n";
-  EXPECT_EQ(describe(decodeConf(yaml)),
+  EXPECT_EQ(decoded(yaml),
             "baseDir=C:\\App roll=1 clean=1 java=C:\\App\\jre\\bin\\javaw.exe "
             "jvm=[-Xmx512m,-Dname=a b] boot=C:\\App\\boot.jar purl=https://example.com/platform "
             "aurl=https://example.com/app args=[]");
@@ -107,7 +119,7 @@ TEST(DecodeConf, DocumentsAndDirectives) {
   });
 }
 
-/// The text with a byte order mark in UTF-16; `text` holds no surrogates.
+/// The text with a byte order mark in UTF-16.
 std::string utf16(std::u16string_view text, bool bigEndian) {
   std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (const char16_t c : text) {
@@ -141,6 +153,11 @@ TEST(DecodeConf, EncodingsAndMarks) {
        "yaml: control characters are not allowed"},
       {"invalid UTF-8", "baseDir: a\xFF\n", "yaml: invalid leading UTF-8 octet"},
       {"cut UTF-8", "baseDir: a\xC3", "yaml: incomplete UTF-8 octet sequence"},
+      {"a slash escape in UTF-16 after characters of two units",
+       utf16(u"x: \"\U0001F600\u00e9\"\r\ny: 1\r\nbaseDir: \"\U0001F600\\/\"\n", false),
+       "yaml: line 3: found unknown escape character"},
+      {"a slash escape in UTF-8 after its mark", "\xEF\xBB\xBFx: \xC3\xA9\nbaseDir: \"\\/\"\n",
+       "yaml: line 2: found unknown escape character"},
       {"unpaired surrogate in UTF-16",
        std::string("\xFF\xFE"
                    "a\0:\0 \0\x00\xDC\n\0",
@@ -239,6 +256,9 @@ TEST(DecodeConf, Booleans) {
       {"'false'", errors({bool14 + "!!str `false` into bool"})},
       {"1", errors({bool14 + "!!int `1` into bool"})},
       {"1.0", errors({bool14 + "!!float `1.0` into bool"})},
+      {"1e400", errors({bool14 + "!!float `1e400` into bool"})},
+      {"18446744073709551615", errors({bool14 + "!!int `1844674...` into bool"})},
+      {"-9223372036854775809", errors({bool14 + "!!float `-922337...` into bool"})},
       {"2021-01-01", errors({bool14 + "!!timestamp `2021-01-01` into bool"})},
       {"enabled-always", errors({bool14 + "!!str `enabled...` into bool"})},
       {"yes please", errors({bool14 + "!!str `yes please` into bool"})},
@@ -253,13 +273,11 @@ TEST(DecodeConf, Booleans) {
   };
   for (const BoolCase& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(describe(decodeConf("update:\n  rollUpdate: " + c.value + "\n")), c.expected);
+    EXPECT_EQ(decoded("update:\n  rollUpdate: " + c.value + "\n"), c.expected);
   }
   // A null leaves what an earlier value set, here through a merge.
-  EXPECT_EQ(describe(decodeConf("update:\n  <<: {rollUpdate: on}\n  rollUpdate: ~\n")),
-            withUpdate(true, false));
-  EXPECT_EQ(describe(decodeConf("update: {cleanAfterUpdate: yes, rollUpdate: off}")),
-            withUpdate(false, true));
+  EXPECT_EQ(decoded("update:\n  <<: {rollUpdate: on}\n  rollUpdate: ~\n"), withUpdate(true, false));
+  EXPECT_EQ(decoded("update: {cleanAfterUpdate: yes, rollUpdate: off}"), withUpdate(false, true));
 }
 
 TEST(DecodeConf, TextFields) {
@@ -277,6 +295,24 @@ TEST(DecodeConf, TextFields) {
        "yaml: line 1: found unknown escape character"},
       {"double-quoted path on line 3", "update: {}\n\nbaseDir: \"C:\\App\\bin\"\n",
        "yaml: line 3: found unknown escape character"},
+      {"a slash escape is YAML 1.2's", "baseDir: \"a\\/b\"\n",
+       "yaml: line 1: found unknown escape character"},
+      {"a slash escape in a key", "x: 1\n\"a\\/b\": 1\n",
+       "yaml: line 2: found unknown escape character"},
+      {"a slash escape under an unknown key", "x:\n  y:\n    - \"http:\\/\\/example\"\n",
+       "yaml: line 3: found unknown escape character"},
+      {"a slash escape on the second line of its scalar", "baseDir: \"a\n  b\\/c\"\n",
+       "yaml: line 2: found unknown escape character"},
+      {"after an escaped line break and an escaped quote", "baseDir: \"a\\\n  \\\"b\\/\"\n",
+       "yaml: line 2: found unknown escape character"},
+      {"after a tag, an anchor and a comment with quotes",
+       "baseDir: !!str &a # a \"quoted\" comment\n  \"x\\/y\"\n",
+       "yaml: line 2: found unknown escape character"},
+      {"an escaped backslash before a slash", "baseDir: \"a\\\\/b\"\n", withBaseDir("a\\/b")},
+      {"a slash in single quotes", "baseDir: 'a\\/b'\n", withBaseDir("a\\/b")},
+      {"a slash in a plain scalar", "baseDir: a\\/b\n", withBaseDir("a\\/b")},
+      {"a slash escape in a later document", "baseDir: a\n---\nbaseDir: \"\\/\"\n",
+       withBaseDir("a")},
       {"folded lines", "baseDir: >\n  a\n  b\n", withBaseDir("a b\n")},
       {"literal lines", "baseDir: |-\n  a\n  b\n", withBaseDir("a\nb")},
       {"plain lines fold", "baseDir: a\n  b\n", withBaseDir("a b")},
@@ -296,7 +332,20 @@ TEST(DecodeConf, TextFields) {
       {"an int tag that does not fit", "baseDir: !!int 1.5\n",
        "yaml: cannot decode !!float `1.5` as a !!int"},
       {"a date is no integer", "baseDir: !!int 2001-12-14\n",
-       "yaml: cannot decode !!str `2001-12-14` as a !!int"},
+       "yaml: cannot decode !!timestamp `2001-12-14` as a !!int"},
+      {"a date is no float", "baseDir: !!float 2001-12-14 10:00:00\n",
+       "yaml: cannot decode !!timestamp `2001-12-14 10:00:00` as a !!float"},
+      {"a merge key is no integer", "baseDir: !!int <<\n",
+       "yaml: cannot decode !!merge `<<` as a !!int"},
+      {"an integer of 64 unsigned bits", "baseDir: !!int +9223372036854775808\n",
+       withBaseDir("+9223372036854775808")},
+      {"the largest integer", "baseDir: !!int 18446744073709551615\n",
+       withBaseDir("18446744073709551615")},
+      {"beyond 64 bits a float", "baseDir: !!int 18446744073709551616\n",
+       "yaml: cannot decode !!float `18446744073709551616` as a !!int"},
+      {"a float beyond a double's range", "baseDir: !!float 1e400\n", withBaseDir("1e400")},
+      {"a huge float is no boolean", "baseDir: !!bool -1e400\n",
+       "yaml: cannot decode !!float `-1e400` as a !!bool"},
       {"a null tag on a value", "baseDir: !!null x\n", "yaml: cannot decode !!str `x` as a !!null"},
       {"a sequence", "baseDir: [a]\n", errors({"line 1: cannot unmarshal !!seq into string"})},
       {"a mapping", "baseDir:\n  a: b\n", errors({"line 2: cannot unmarshal !!map into string"})},
@@ -383,6 +432,34 @@ TEST(DecodeConf, AnchorsAndAliases) {
   });
 }
 
+TEST(DecodeConf, AnchorsInContentThatIsNeverDecoded) {
+  // Values under unknown keys, items of a sequence in place of a text and values of a
+  // mapping checked only for duplicates leave no nodes, but what an anchor names is kept.
+  check({
+      {"merged from an unknown sequence",
+       "x: [1, &m {baseDir: a}, [&n {update: {rollUpdate: on}}]]\n<<: [*m, *n]\n",
+       "baseDir=a roll=1 clean=0 java= jvm=[] boot= purl= aurl= args=[]"},
+      {"a key named through an unknown value", "x: [&k baseDir]\n*k : a\n", withBaseDir("a")},
+      {"a Base64 key named so", "x: {y: &k !!binary YmFzZURpcg==}\n*k : a\n", withBaseDir("a")},
+      {"from the values of a mapping in place of a text",
+       "baseDir: {a: &v [x, y], b: 1}\ntovraApplication: {jvmOpts: *v}\n",
+       errors({"line 1: cannot unmarshal !!map into string"})},
+      {"from a sequence in place of a text", "baseDir: [[&v x]]\n<<: {baseDir: *v}\n",
+       errors({"line 1: cannot unmarshal !!seq into string"})},
+      {"inside an anchored node inside an unknown value",
+       "x: [&outer {y: [&inner {baseDir: b}]}]\n<<: *inner\n", withBaseDir("b")},
+      {"an alias to the node it stands in, never decoded", "x: &a [1, {b: *a}]\nbaseDir: c\n",
+       withBaseDir("c")},
+      {"a key's value after a key that fails", "? [a]\n: &v b\nbaseDir: *v\n",
+       errors({"line 1: cannot unmarshal !!seq into string"})},
+      {"a value after a null key", "~: &v b\nbaseDir: *v\n", withBaseDir("b")},
+      {"after a key with a bad tag", "x: &v b\n!!int baseDir: *v\n",
+       "yaml: cannot decode !!str `baseDir` as a !!int"},
+      {"a mapping key of a record mapping", "? {a: &v b, a: c}\n: 1\nbaseDir: *v\n",
+       errors({"line 1: mapping key \"a\" already defined at line 1"})},
+  });
+}
+
 TEST(DecodeConf, MergeKeys) {
   check({
       {"a mapping", "<<: {baseDir: a}\n", withBaseDir("a")},
@@ -393,7 +470,8 @@ TEST(DecodeConf, MergeKeys) {
        "x: &x {baseDir: x}\ny: &y {baseDir: y, update: {rollUpdate: on}}\n<<: [*x, *y]\n",
        "baseDir=x roll=1 clean=0 java= jvm=[] boot= purl= aurl= args=[]"},
       {"in a nested record",
-       "d: &d {rollUpdate: yes, cleanAfterUpdate: yes}\nupdate:\n  <<: *d\n  cleanAfterUpdate: "
+       "d: &d {rollUpdate: yes, cleanAfterUpdate: yes}\nupdate:\n  <<: *d\n  "
+       "cleanAfterUpdate: "
        "no\n",
        withUpdate(true, false)},
       {"merged mappings check their duplicates", "<<: {baseDir: a, baseDir: b}\n",
@@ -424,6 +502,56 @@ TEST(DecodeConf, SyntaxErrorsNameTheirLine) {
        "yaml: line 2: found character that cannot start any token"},
       {"bad indentation", "update:\n  rollUpdate: true\n cleanAfterUpdate: true\n",
        "yaml: line 3: did not find expected key"},
+  });
+}
+
+TEST(DecodeConf, ASlashEscapeFailsLikeAnyUnknownEscape) {
+  // Each source with "\\/" in place of the marker must fail exactly as with "\\q", which
+  // libyaml refuses itself, and with the expected text.
+  struct EscapeCase {
+    std::string_view name;
+    std::string source;
+    std::string expected;
+    bool utf16BigEndian = false;
+  };
+  const std::string unknown = " found unknown escape character";
+  const EscapeCase cases[] = {
+      {"CR LF ends a line once", "x: 1\r\nbaseDir: \"a@b\"\r\n", "yaml: line 2:" + unknown},
+      {"a lone CR ends a line", "x: 1\rbaseDir: \"a@b\"\r", "yaml: line 2:" + unknown},
+      {"NEL ends a line",
+       "x: 1\xC2\x85y: 2\xC2\x85"
+       "baseDir: \"@\"",
+       "yaml: line 3:" + unknown},
+      {"LS and PS end lines",
+       "x: 1\xE2\x80\xA8y: 2\xE2\x80\xA9"
+       "baseDir: \"@\"",
+       "yaml: line 3:" + unknown},
+      {"a folded scalar over blank lines", "baseDir: \"a\n\n  \n  b @\"\n",
+       "yaml: line 4:" + unknown},
+      {"a flow sequence", "x: [\"a\",\n  \"b@\"]\n", "yaml: line 2:" + unknown},
+      {"a scalar read ahead as a possible key", "\"a@b\" @\n", "yaml: line 1:" + unknown},
+      {"a key that never finds its colon", "\"a@b\"\nfoo\n", "yaml: line 1:" + unknown},
+      {"a scalar that never ends", "baseDir: \"a\n  @b", "yaml: line 2:" + unknown},
+      {"UTF-16 big-endian", "x: \xC3\xA9\ny: \"\xF0\x9F\x98\x80@\"\n", "yaml: line 2:" + unknown,
+       true},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The first marker becomes the escape; a second one stays as it is.
+    const auto withEscape = [&](char letter) {
+      std::string text = c.source;
+      text.replace(text.find('@'), 1, std::string("\\") + letter);
+      if (!c.utf16BigEndian) return text;
+      return utf16(toUtf16(text), true);
+    };
+    EXPECT_EQ(decoded(withEscape('q')), c.expected);
+    EXPECT_EQ(decoded(withEscape('/')), c.expected);
+  }
+  // Where libyaml meets another problem first in "\\q"'s scalar, "\\/" still names its own.
+  check({
+      {"an unknown escape after it", "baseDir: \"a\\/b\n  \\q\"\n", "yaml: line 1:" + unknown},
+      {"a bad hex escape after it", "baseDir: \"\\/\\x4\"\n", "yaml: line 1:" + unknown},
+      {"an unknown escape before it", "baseDir: \"\\q\n  \\/\"\n", "yaml: line 1:" + unknown},
   });
 }
 
@@ -474,9 +602,9 @@ TEST(DecodeConf, Limits) {
       {"an alias chain too deep to follow", aliasChain(500),
        "yaml: document contains excessive aliasing"},
   });
-  // 10^12 merges if nothing stopped them: the answer comes only because the work is bounded.
-  EXPECT_EQ(describe(decodeConf(mergeLaughs(12, 10))),
-            "yaml: document contains excessive aliasing");
+  // 10^12 merges if nothing stopped them: the answer comes only because the work is
+  // bounded.
+  EXPECT_EQ(decoded(mergeLaughs(12, 10)), "yaml: document contains excessive aliasing");
 }
 
 TEST(DecodeConf, ManyMismatchesAreCut) {

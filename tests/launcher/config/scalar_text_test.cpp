@@ -47,11 +47,17 @@ TEST(ScalarKind, PlainScalarsReadByTheirForm) {
       {"0b102", "!!str"},
       {"9223372036854775807", "!!int"},
       {"-9223372036854775808", "!!int"},
-      {"18446744073709551615", "!!int"},    // unsigned 64 bits
+      {"+9223372036854775808", "!!int"},  // fits in 64 bits unsigned
+      {"18446744073709551615", "!!int"},
+      {"+18446744073709551615", "!!int"},
+      {"0xFFFFFFFFFFFFFFFF", "!!int"},
+      {"-0x8000000000000000", "!!int"},
+      {"1_8446_7440_7370_9551_615", "!!int"},
       {"18446744073709551616", "!!float"},  // too large for an integer, a decimal number still
       {"-9223372036854775809", "!!float"},
-      {"+18446744073709551615", "!!float"},
+      {"-18446744073709551615", "!!float"},
       {"0x10000000000000000", "!!str"},
+      {"-0x8000000000000001", "!!str"},
       {"08", "!!float"},  // not octal, but decimal digits
       {"1.5", "!!float"},
       {"-1.5e3", "!!float"},
@@ -60,7 +66,10 @@ TEST(ScalarKind, PlainScalarsReadByTheirForm) {
       {"-.5", "!!float"},
       {"1e5", "!!float"},
       {"1e", "!!str"},
-      {"1e400", "!!str"},
+      {"1e400", "!!float"},  // the form decides, not whether a double holds it
+      {"-1.5E+400", "!!float"},
+      {"1e-400", "!!float"},
+      {"123456789012345678901234567890", "!!float"},
       {".inf", "!!float"},
       {"-.Inf", "!!float"},
       {"+.INF", "!!float"},
@@ -94,8 +103,6 @@ TEST(ScalarKind, PlainScalarsReadByTheirForm) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(kindTag(plainKind(c.text)), c.kind);
   }
-  // Asked for under another tag, a date is never a date.
-  EXPECT_EQ(kindTag(plainKind("2021-01-01", false)), "!!str");
   EXPECT_TRUE(plainBoolValue("True"));
   EXPECT_FALSE(plainBoolValue("FALSE"));
 }

@@ -1,0 +1,47 @@
+// tovra-conf-check: each configuration file read as the launcher reads it, and reported.
+//
+// For each file named, in order, standard output gets:
+//   read conf <path>                     as the launcher prints it
+//   <error text>                         when the file fails: the launcher's own text, or
+//   ok                                   when it decodes, then the record, one field a line,
+//   baseDir "C:\\App"                    texts and list items quoted with backslash
+//   update.rollUpdate true               escapes ("%q"), so that every value stays on its
+//   ...                                  line,
+//   run <javaExecutable> [<arguments>]   the run line the launcher would print, and
+//   update dir <dir>                     the update directory it looks at, followed by
+//                                        " (rollUpdate is false)" when it looks at none.
+// Standard error gets "warning: <path>:<line>: <text>" lines for a file that decodes (see
+// conf_warnings.h). Exit status: 0 when every file decodes, 1 when any fails, 2 when the
+// command line names no file or an unknown option ("--help" prints the usage, status 0).
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "launcher/config/app_conf.h"
+#include "launcher/config/decode_conf.h"
+
+namespace tovra::conf_check {
+
+/// Reads one configuration file exactly as the launcher does on the platform, telling
+/// `observer` what decoding meets.
+using ConfReader =
+    std::function<Result<AppConf>(std::string_view path, config::DecodeObserver& observer)>;
+
+/// Takes a piece of output, written as it is.
+using Writer = std::function<void(std::string_view text)>;
+
+inline constexpr std::string_view kUsage = "usage: tovra-conf-check CONFIG...\n";
+
+/// Runs the checker on `args`, the words after the program's name, and gives its exit
+/// status.
+int runConfCheck(std::span<const std::string> args, const ConfReader& read, const Writer& out,
+                 const Writer& err);
+
+/// The lines after "read conf <path>" for a file that decoded into `conf`.
+std::string recordReport(const AppConf& conf);
+
+}  // namespace tovra::conf_check

@@ -1,0 +1,149 @@
+// Warnings for configurations that the launcher accepts but that are almost always mistakes.
+#include "conf_check/conf_warnings.h"
+
+#include <algorithm>
+#include <array>
+
+#include "conf_check/key_suggestion.h"
+#include "launcher/config/conf_fields.h"
+#include "launcher/config/quote.h"
+#include "launcher/config/yaml_tree.h"
+
+namespace tovra::conf_check {
+namespace {
+
+constexpr std::string_view kPathAdvice = "; write Windows paths plain or in single quotes";
+
+/// A record as a warning names it, with its keys.
+struct Level {
+  std::string_view recordName;
+  std::string_view where;
+  std::string_view name;
+  std::array<std::string_view, config::kMaxFields> keys;
+  std::size_t keyCount;
+};
+
+std::vector<Level> levels() {
+  AppConf conf;
+  const config::RecordTarget records[] = {config::recordOf(conf), config::recordOf(conf.Update),
+                                          config::recordOf(conf.TovraApplication)};
+  const std::string_view wheres[] = {"at the top level", "in update", "in tovraApplication"};
+  const std::string_view names[] = {"the top level", "update", "tovraApplication"};
+  std::vector<Level> out;
+  for (std::size_t i = 0; i < std::size(records); ++i) {
+    Level level{records[i].name, wheres[i], names[i], {}, records[i].fieldCount};
+    for (std::size_t k = 0; k < level.keyCount; ++k) level.keys[k] = records[i].fields[k].key;
+    out.push_back(level);
+  }
+  return out;
+}
+
+/// The escape as written: "\t", "\x09", "\u0009".
+std::string escapeText(const config::ControlEscape& escape) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "\\";
+  int digits = 0;
+  if (escape.letter == 'x') digits = 2;
+  if (escape.letter == 'u') digits = 4;
+  if (escape.letter == 'U') digits = 8;
+  if (escape.letter == '\t') return text + "<tab>";
+  text.push_back(static_cast<char>(escape.letter));
+  for (int i = digits - 1; i >= 0; --i) text.push_back(kHex[(escape.value >> (4 * i)) & 0xF]);
+  return text;
+}
+
+std::string characterName(char32_t c) {
+  switch (c) {
+    case 0x00:
+      return "a zero character";
+    case 0x09:
+      return "a tab";
+    case 0x0A:
+      return "a line feed";
+    case 0x0D:
+      return "a carriage return";
+    default:
+      break;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string name = "the control character U+00";
+  name.push_back(kHex[(c >> 4) & 0xF]);
+  name.push_back(kHex[c & 0xF]);
+  return name;
+}
+
+}  // namespace
+
+bool isAbsoluteWindowsPath(std::string_view path) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;
+  const bool letter = path.size() >= 3 &&
+                      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return letter && path[1] == ':' && separator(path[2]);
+}
+
+void ConfWarnings::add(std::size_t line, std::string text) {
+  warnings_.push_back({line, std::move(text)});
+}
+
+void ConfWarnings::unknownKey(std::size_t keyNode, std::size_t line, std::string_view key,
+                              std::string_view record) {
+  if (!seenKeys_.insert(keyNode).second) return;
+  const std::vector<Level> all = levels();
+  const auto here = std::find_if(all.begin(), all.end(),
+                                 [&](const Level& level) { return level.recordName == record; });
+  if (here == all.end()) return;
+  std::string text =
+      "unknown key " + config::quoted(key) + " " + std::string(here->where) + " is ignored";
+  // Written at the wrong level is the likelier mistake when another record has the key.
+  for (const Level& other : all) {
+    const auto keys = std::span(other.keys).first(other.keyCount);
+    if (&other != &*here && std::find(keys.begin(), keys.end(), key) != keys.end()) {
+      add(line, text + "; it is a key of " + std::string(other.name));
+      return;
+    }
+  }
+  if (const auto meant = closestKey(key, std::span(here->keys).first(here->keyCount))) {
+    text += "; did you mean " + config::quoted(*meant) + "?";
+  }
+  add(line, std::move(text));
+}
+
+void ConfWarnings::fieldKey(std::string_view field, std::size_t line) {
+  if (field == "javaExecutable") javaExecutableLine_ = line;
+  if (field == "baseDir") baseDirLine_ = line;
+}
+
+void ConfWarnings::textValue(std::size_t node, std::span<const config::ControlEscape> controls) {
+  if (controls.empty() || !seenValues_.insert(node).second) return;
+  for (const config::ControlEscape& escape : controls) {
+    add(escape.line, "the escape " + escapeText(escape) + " in a double-quoted value gives " +
+                         characterName(escape.value) + std::string(kPathAdvice));
+  }
+}
+
+std::vector<Warning> ConfWarnings::finish(const AppConf& conf) {
+  const std::string& java = conf.TovraApplication.JavaExecutable;
+  if (java.empty()) {
+    add(javaExecutableLine_ == 0 ? std::size_t{1} : javaExecutableLine_,
+        javaExecutableLine_ == 0 ? "no javaExecutable is set, so there is no program to start"
+                                 : "javaExecutable is empty, so there is no program to start");
+  }
+  const std::string& base = conf.BaseDir;
+  constexpr std::string_view kDirectories =
+      "the update directory and the application's base directory";
+  if (base.empty()) {
+    add(baseDirLine_ == 0 ? std::size_t{1} : baseDirLine_,
+        (baseDirLine_ == 0 ? "no baseDir is set, so " : "baseDir is empty, so ") +
+            std::string(kDirectories) + " are the current directory");
+  } else if (!isAbsoluteWindowsPath(base)) {
+    add(baseDirLine_ == 0 ? std::size_t{1} : baseDirLine_,
+        "baseDir " + config::quoted(base) + " is relative, so " + std::string(kDirectories) +
+            " depend on the current directory");
+  }
+  std::stable_sort(warnings_.begin(), warnings_.end(),
+                   [](const Warning& a, const Warning& b) { return a.line < b.line; });
+  return std::move(warnings_);
+}
+
+}  // namespace tovra::conf_check

@@ -1,0 +1,25 @@
+// tovra-conf-check.exe: files read by the launcher's own readConf, words split by its rules.
+#include <string>
+#include <vector>
+
+#include "conf_check/conf_check.h"
+#include "launcher/command_line.h"
+#include "launcher/config/read_conf.h"
+#include "platform/win32/process_command_line.h"
+#include "platform/win32/standard_output.h"
+
+int wmain(int, wchar_t**) {
+  const std::vector<std::string> words =
+      tovra::splitCommandLine(tovra::win32::processCommandLine());
+  const std::span<const std::string> args =
+      words.empty() ? std::span<const std::string>() : std::span(words).subspan(1);
+  const auto out = tovra::win32::StandardOutput::take();
+  const auto err = tovra::win32::StandardOutput::takeError();
+  return tovra::conf_check::runConfCheck(
+      args,
+      [](std::string_view path, tovra::config::DecodeObserver& observer) {
+        return tovra::readConf(path, &observer);
+      },
+      [&](std::string_view text) { out.write(text); },
+      [&](std::string_view text) { err.write(text); });
+}
