@@ -37,11 +37,7 @@ uint32_t runLauncher() {
     out.write(conf.error().text() + "\n");
     return kFailureStatus;
   }
-  if (conf.value().Update.RollUpdate) {
-    win32::setOutOfMemoryLine(out, "update roll error " + std::string(kOutOfMemory) + "\n",
-                              kFailureStatus);
-    if (!rollUpdate(conf.value(), out)) return kFailureStatus;
-  }
+  if (conf.value().Update.RollUpdate && !rollUpdate(conf.value(), out)) return kFailureStatus;
   return launchJava(conf.value(), out);
 }
 
