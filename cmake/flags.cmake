@@ -15,8 +15,7 @@ set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG -ffunction-sections -fdata-sections")
 set(TOVRA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
 # The product's code reports failures as values and asks nothing of the type system at run
 # time, so neither exceptions nor RTTI are compiled in (the tests keep both for GoogleTest).
-# A run has one thread, so function-local statics need no lock.
-set(TOVRA_PRODUCT_OPTIONS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+set(TOVRA_PRODUCT_OPTIONS -fno-exceptions -fno-rtti)
 
 if(TOVRA_SANITIZE OR TOVRA_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -29,7 +28,9 @@ if(WIN32)
   # other program (tests, tools) links that as usual (-fno-lto). One partition: GCC 12's
   # partitioned link-time optimization stops with an internal error on this target.
   set(TOVRA_LTO_OPTIONS -flto -ffat-lto-objects)
-  list(APPEND TOVRA_PRODUCT_OPTIONS ${TOVRA_LTO_OPTIONS})
+  # A run has one thread, so function-local statics need no lock (whose code would bring
+  # the runtime's exception machinery along).
+  list(APPEND TOVRA_PRODUCT_OPTIONS ${TOVRA_LTO_OPTIONS} -fno-threadsafe-statics)
   set(TOVRA_EXECUTABLE_LINK_OPTIONS -flto -flto-partition=none)
   add_link_options(-fno-lto)
 
