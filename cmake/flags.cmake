@@ -31,7 +31,15 @@ if(WIN32)
   # A run has one thread, so function-local statics need no lock (whose code would bring
   # the runtime's exception machinery along).
   list(APPEND TOVRA_PRODUCT_OPTIONS ${TOVRA_LTO_OPTIONS} -fno-threadsafe-statics)
-  set(TOVRA_EXECUTABLE_LINK_OPTIONS -flto -flto-partition=none)
+  # The optimized code goes into one section: link-time optimization itself leaves out
+  # what nothing calls, and a section per function would pad each to 16 bytes.
+  set(TOVRA_EXECUTABLE_LINK_OPTIONS -flto -flto-partition=none -fno-function-sections
+      -fno-data-sections)
+  # The shipped executables start in launcher/main.cpp, without the C runtime's start-up
+  # code. The runtime libraries are named before the default ones: left to the end, as
+  # without start-up objects they are, GNU ld 2.40 crashes on the link-time-optimized link.
+  set(TOVRA_EXECUTABLE_START_OPTIONS -nostartfiles -Wl,--entry=tovraStart)
+  set(TOVRA_EXECUTABLE_RUNTIME_LIBRARIES kernel32 msvcrt mingw32 mingwex gcc)
   add_link_options(-fno-lto)
 
   # A program shipped to people: static runtime, stripped, ASLR with high-entropy
