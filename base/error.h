@@ -30,20 +30,19 @@ class [[nodiscard]] Error {
   /// A failure whose text is printed exactly as given.
   static Error failure(std::string text) {
     Error error;
+    error.failed_ = true;
     error.text_ = std::move(text);
     return error;
   }
 
   /// True when the operation failed.
-  explicit operator bool() const { return text_.has_value(); }
+  explicit operator bool() const { return failed_; }
   /// The failure's text; empty for success.
-  const std::string& text() const {
-    static const std::string none;
-    return text_ ? *text_ : none;
-  }
+  const std::string& text() const { return text_; }
 
  private:
-  std::optional<std::string> text_;
+  bool failed_ = false;
+  std::string text_;
 };
 
 /// A value or the failure that prevented it.

@@ -26,8 +26,12 @@ foreach(variant IN ITEMS gui console)
     set(_subsystem -mconsole)
   endif()
   set(_generated ${CMAKE_CURRENT_BINARY_DIR}/${_target})
-  configure_file(${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in
-                 ${_generated}.manifest @ONLY)
+  # The comments are for the manifest's readers here, not for every copy of the executable.
+  file(READ ${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in _manifest)
+  string(REGEX REPLACE "\n *<!--[^>]*-->" "" _manifest "${_manifest}")
+  file(CONFIGURE OUTPUT ${_generated}.manifest CONTENT "${_manifest}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in)
   set(TOVRA_MANIFEST_FILE ${_generated}.manifest)
   configure_file(${CMAKE_SOURCE_DIR}/launcher/resources/launcher.rc.in ${_generated}.rc @ONLY)
   # windres reports no dependencies: name the files the script pulls in.
@@ -37,7 +41,9 @@ foreach(variant IN ITEMS gui console)
   add_executable(${_target} ${CMAKE_SOURCE_DIR}/launcher/main.cpp ${_generated}.rc
                  ${TOVRA_ICON_FILE})
   set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME})
-  target_compile_options(${_target} PRIVATE ${TOVRA_WARNINGS})
-  target_link_options(${_target} PRIVATE ${_subsystem})
-  target_link_libraries(${_target} PRIVATE tovra_app)
+  target_compile_options(${_target} PRIVATE ${TOVRA_WARNINGS} ${TOVRA_PRODUCT_OPTIONS})
+  target_link_options(${_target} PRIVATE ${_subsystem} ${TOVRA_EXECUTABLE_LINK_OPTIONS}
+                      ${TOVRA_EXECUTABLE_START_OPTIONS})
+  target_link_libraries(${_target} PRIVATE tovra_runtime tovra_app
+                        ${TOVRA_EXECUTABLE_RUNTIME_LIBRARIES})
 endforeach()

@@ -21,6 +21,7 @@ set(TOVRA_REFERENCE_SECTIONS
     "Output and exit statuses"
     "How Java is started"
     "Configuration"
+    "Checking a configuration: `tovra-conf-check`"
     "Staging an update"
     "Installing it"
     "Signing the executables"

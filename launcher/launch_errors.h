@@ -13,6 +13,10 @@ inline constexpr std::string_view kUsageLine = "usage: tovra-launcher CONFIG\n";
 /// The exit status of a run that fails before the Java process ends (-1).
 inline constexpr uint32_t kFailureStatus = 0xFFFFFFFFu;
 
+/// What stands for the system's words when memory runs out; the line it goes in names the
+/// step under way, as any other failure of that step would.
+inline constexpr std::string_view kOutOfMemory = "out of memory";
+
 /// The line that reports a failed Java launch, after the run line has been ended.
 inline std::string launchErrorLine(std::string_view text) {
   return "launch error " + std::string(text) + "\n";

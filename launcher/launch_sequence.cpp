@@ -2,17 +2,24 @@
 #include "launcher/launch_sequence.h"
 
 #include "launcher/command_line.h"
+#include "launcher/config/quote.h"
 #include "launcher/config/read_conf.h"
 #include "launcher/java_launch.h"
 #include "launcher/launch_errors.h"
 #include "launcher/update/roll_update.h"
+#include "platform/win32/out_of_memory.h"
 #include "platform/win32/process_command_line.h"
 #include "platform/win32/standard_output.h"
 
 namespace tovra {
 
+// Memory running out ends the run as the failure of the step under way, with -1:
+//   before the configuration path is known   "out of memory\n"
+//   reading the configuration                "in file <%q path>: yaml: out of memory\n"
+//   the update roll, the Java launch         their own lines (roll_update.cpp, java_launch.cpp)
 uint32_t runLauncher() {
   const auto out = win32::StandardOutput::take();
+  win32::setOutOfMemoryLine(out, std::string(kOutOfMemory) + "\n", kFailureStatus);
   const std::vector<std::string> args = splitCommandLine(win32::processCommandLine());
   // Word 0 is our own name; without a configuration path nothing of the run may happen.
   if (args.size() < 2) {
@@ -21,6 +28,9 @@ uint32_t runLauncher() {
   }
   const std::string& confPath = args[1];
   out.write("read conf " + confPath + "\n");
+  win32::setOutOfMemoryLine(
+      out, "in file " + config::quoted(confPath) + ": yaml: " + std::string(kOutOfMemory) + "\n",
+      kFailureStatus);
 
   const Result<AppConf> conf = readConf(confPath);
   if (!conf.ok()) {

@@ -1,9 +1,27 @@
 // Process entry of both executables: runs one launch and ends the process with its status.
+//
+// The system starts the executables here, not in the C runtime's start-up code, which has
+// nothing to do for them: the launcher asks the system itself for its command line and its
+// handles, and the C runtime DLL prepares its own heap when it is loaded. Leaving that code
+// out keeps a few kilobytes off every start.
+#include <cstddef>
+
 #include "launcher/launch_sequence.h"
 #include "platform/win32/windows_api.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // ExitProcess takes the status as all 32 bits; returning from here would pass it through
-  // the C runtime's int and its exit handlers, which have nothing left to do.
+extern "C" {
+
+// The linker's list of static constructors: a -1 marker, the constructors, then a null.
+extern void (*__CTOR_LIST__[])();
+
+[[noreturn]] void tovraStart() {
+  // Run in the order the C runtime's start-up runs them: the last listed first.
+  std::size_t count = 0;
+  while (__CTOR_LIST__[count + 1] != nullptr) ++count;
+  for (; count > 0; --count) __CTOR_LIST__[count]();
+  // ExitProcess takes the status as all 32 bits. Static destructors are left to the end of
+  // the process: they only free memory.
   ExitProcess(tovra::runLauncher());
 }
+
+}  // extern "C"

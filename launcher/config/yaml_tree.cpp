@@ -4,11 +4,10 @@
 #include <yaml.h>
 
 #include <algorithm>
-#include <new>
 #include <string>
-#include <unordered_map>
 
 #include "launcher/config/escape_check.h"
+#include "launcher/config/name_table.h"
 #include "launcher/config/node_use.h"
 #include "launcher/config/scalar_reading.h"
 
@@ -131,19 +130,19 @@ class TreeBuilder {
     if (kept) {
       index = add(
           Node::scalar(doc_.texts.copy(value), plain, internTag(tag), lineOf(event.start_mark)));
-      if (data.anchor != nullptr) anchors_[std::string(text(data.anchor))] = index;
+      if (data.anchor != nullptr) anchors_.set(text(data.anchor), index);
     }
     childDone({KeySeen::Form::kScalar, index, value, tag, plain, kNoNode});
   }
 
   void alias(const yaml_event_t& event, Error& error) {
     const std::string_view name = text(event.data.alias.anchor);
-    const auto found = anchors_.find(std::string(name));
-    if (found == anchors_.end()) {
+    const std::size_t* found = anchors_.find(name);
+    if (found == nullptr) {
       error = yamlError("unknown anchor '" + std::string(name) + "' referenced");
       return;
     }
-    const std::size_t target = found->second;
+    const std::size_t target = *found;
     const Place place = nextPlace(false);
     doc_.weight += 1 + name.size();
     std::size_t index = kNoNode;
@@ -168,7 +167,7 @@ class TreeBuilder {
                                         internTag(shortTag(text(tagText))), line));
       frame.place = place;
       frame.children = UsePlan::children(place, mapping);
-      if (anchor != nullptr) anchors_[std::string(text(anchor))] = frame.node;
+      if (anchor != nullptr) anchors_.set(text(anchor), frame.node);
     } else if (!frames_.empty() && frames_.back().children.walked) {
       // A mapping's value left out: a stand-in only if it turns out to hold anchored nodes.
       standInFrame_ = frames_.size();
@@ -189,6 +188,10 @@ class TreeBuilder {
   }
 
   Document take() { return std::move(doc_); }
+
+  /// Whether another event could take the node count past what 32-bit links reach (an event
+  /// adds two nodes at most): more memory than a process gets, so it reads as running out.
+  bool full() const { return doc_.nodes.size() + 2 > UINT32_MAX; }
 
  private:
   struct Frame {
@@ -226,11 +229,8 @@ class TreeBuilder {
     return index;
   }
 
-  std::size_t append(const Node& node) {
-    // Links are 32 bits: more nodes than that is more memory than a process gets.
-    if (doc_.nodes.size() >= UINT32_MAX) throw std::bad_alloc();
-    return doc_.nodes.push_back(node);
-  }
+  // The parse stops before the links' 32 bits run out (full()).
+  std::size_t append(const Node& node) { return doc_.nodes.push_back(node); }
 
   /// A child of the innermost collection is complete. In a walked mapping a key is noted,
   /// and in a record it decides the place of its value as decoding reads the key; a value
@@ -275,10 +275,9 @@ class TreeBuilder {
 
   std::uint32_t internTag(const std::string& tag) {
     if (tag.empty()) return 0;
-    const auto [found, added] =
-        tagIds_.try_emplace(tag, static_cast<std::uint32_t>(doc_.tags.size()));
+    const auto [id, added] = tagIds_.insert(tag, doc_.tags.size());
     if (added) doc_.tags.push_back(tag);
-    return found->second;
+    return static_cast<std::uint32_t>(id);
   }
 
   const Keep keep_;
@@ -287,8 +286,8 @@ class TreeBuilder {
   std::vector<Frame> frames_;
   /// The frame of a value left out that has no stand-in yet, or kNoNode.
   std::size_t standInFrame_ = kNoNode;
-  std::unordered_map<std::string, std::size_t> anchors_;
-  std::unordered_map<std::string, std::uint32_t> tagIds_;
+  NameTable anchors_;
+  NameTable tagIds_;
 };
 
 }  // namespace
@@ -310,6 +309,7 @@ Result<Document> parseFirstDocument(std::string_view bytes, Keep keep) {
   EscapeCheck escapes(bytes);
   TreeBuilder tree(keep);
   for (;;) {
+    if (tree.full()) return yamlError("out of memory");
     Event event;
     if (!event.next(parser.get())) {
       if (Error earlier = escapes.readAhead(*parser.get())) return earlier;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/heap_sort.h"
+
 namespace tovra {
 namespace {
 
@@ -15,14 +17,14 @@ bool isRealNumber(uint64_t id) { return id != 0 && id != ~uint64_t{0}; }
 IdentitySnapshot::IdentitySnapshot(std::vector<EntryIdentity> source,
                                    const std::vector<EntryIdentity>& destination)
     : source_(std::move(source)) {
-  std::sort(source_.begin(), source_.end(),
-            [](const EntryIdentity& a, const EntryIdentity& b) { return a.name < b.name; });
+  heapSort(source_.begin(), source_.end(),
+           [](const EntryIdentity& a, const EntryIdentity& b) { return a.name < b.name; });
   destinationIds_.reserve(destination.size());
   for (const EntryIdentity& entry : destination) {
     destinationIds_.push_back(entry.fileId);
     destinationHasReparsePoint_ = destinationHasReparsePoint_ || entry.isReparsePoint;
   }
-  std::sort(destinationIds_.begin(), destinationIds_.end());
+  heapSort(destinationIds_.begin(), destinationIds_.end());
 }
 
 // The destination `dst\name` is not the source `src\name` when

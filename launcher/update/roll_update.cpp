@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "launcher/launch_errors.h"
 #include "launcher/update/copy_dir.h"
 #include "launcher/update/remove_tree.h"
 #include "launcher/update/tree_removal.h"
 #include "launcher/update/update_dir.h"
 #include "platform/win32/file_status.h"
+#include "platform/win32/out_of_memory.h"
 
 namespace tovra {
 
@@ -17,7 +19,11 @@ namespace tovra {
 //   "update roll error <error>\n"                                copy failed: stop
 //   "update clean error <error>"      (no line end)              removal failed: stop
 //   "update directory deleted <updateDir>\n"                     removed: launch
+// Memory running out ends the run with the line of the step under way, as "update roll
+// error out of memory\n" and "update clean error out of memory".
 bool rollUpdate(const AppConf& conf, const win32::StandardOutput& out) {
+  win32::setOutOfMemoryLine(out, "update roll error " + std::string(kOutOfMemory) + "\n",
+                            kFailureStatus);
   const std::string updateDir = updateDirFor(conf.BaseDir);
 
   // Only "not there" skips the update. Any other failure of the query is left to the
@@ -35,6 +41,7 @@ bool rollUpdate(const AppConf& conf, const win32::StandardOutput& out) {
   }
   if (!conf.Update.CleanAfterUpdate) return true;
 
+  win32::setOutOfMemoryLine(out, "update clean error " + std::string(kOutOfMemory), kFailureStatus);
   if (const Error removed = removeTree(updateDir)) {
     out.write("update clean error " + removed.text());
     return false;

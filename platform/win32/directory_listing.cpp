@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/directory_entry_kind.h"
+#include "base/heap_sort.h"
 #include "platform/win32/file_io.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/system_path.h"
@@ -64,7 +65,7 @@ Result<std::vector<DirectoryEntry>> listDirectory(std::string_view path) {
   const DWORD code = GetLastError();
   if (code != ERROR_NO_MORE_FILES) return stepError("FindNextFile", path, code);
 
-  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+  heapSort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
     return nameBefore(a.name, b.name);
   });
   return entries;

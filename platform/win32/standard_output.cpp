@@ -22,18 +22,27 @@ StandardOutput StandardOutput::of(unsigned long which) {
   return out;
 }
 
-void StandardOutput::write(std::string_view text) const {
-  if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE || text.empty()) return;
-  DWORD written = 0;
+StandardOutput::Prepared StandardOutput::prepare(std::string_view text) const {
+  Prepared prepared;
   if (console_) {
-    const std::wstring wide = toWide(text);
-    if (wide.size() > std::numeric_limits<DWORD>::max()) return;
-    WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    prepared.wide = toWide(text);
   } else {
     // A kept surrogate (base/unicode.h) goes out as U+FFFD, the character it shows as.
-    const std::string bytes = withSurrogatesReplaced(text);
-    if (bytes.size() > std::numeric_limits<DWORD>::max()) return;
-    WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    prepared.bytes = withSurrogatesReplaced(text);
+  }
+  return prepared;
+}
+
+void StandardOutput::write(const Prepared& text) const noexcept {
+  if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  if (console_) {
+    if (text.wide.empty() || text.wide.size() > std::numeric_limits<DWORD>::max()) return;
+    WriteConsoleW(handle_, text.wide.data(), static_cast<DWORD>(text.wide.size()), &written,
+                  nullptr);
+  } else {
+    if (text.bytes.empty() || text.bytes.size() > std::numeric_limits<DWORD>::max()) return;
+    WriteFile(handle_, text.bytes.data(), static_cast<DWORD>(text.bytes.size()), &written, nullptr);
   }
 }
 

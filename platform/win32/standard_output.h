@@ -1,6 +1,7 @@
 // The launcher's standard output: taken once at start, one unbuffered write per line.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tovra::win32 {
@@ -10,13 +11,24 @@ namespace tovra::win32 {
 /// gets the UTF-8 bytes. A failed write is ignored: output never changes a run.
 class StandardOutput {
  public:
+  /// A text in the form the output takes it: writing it needs no memory.
+  struct Prepared {
+    std::string bytes;
+    std::wstring wide;
+  };
+
   /// Takes the process's standard output handle as it is now.
   static StandardOutput take();
   /// Takes the process's standard error handle as it is now, written the same way.
   static StandardOutput takeError();
 
   /// Writes `text` with one system call; adds nothing, not even a line end.
-  void write(std::string_view text) const;
+  void write(std::string_view text) const { write(prepare(text)); }
+
+  /// `text` converted for this output now, to be written later.
+  Prepared prepare(std::string_view text) const;
+  /// Writes a prepared text with one system call.
+  void write(const Prepared& text) const noexcept;
 
  private:
   static StandardOutput of(unsigned long which);

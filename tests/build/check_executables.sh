@@ -79,7 +79,11 @@ check() {
   done <<<"$expected"
 
   grep -q '\.symtab\|^SYMBOL TABLE' <("$objdump" -h "$exe") && fail "$exe: not stripped"
-  echo "$exe: $(stat -c %s "$exe") bytes"
+  # Every byte is read from disk on each start: the launcher stays within 160 KiB.
+  local size
+  size=$(stat -c %s "$exe")
+  (( size <= 160 * 1024 )) || fail "$exe: $size bytes, more than 160 KiB"
+  echo "$exe: $size bytes"
 }
 
 check "$gui" 2

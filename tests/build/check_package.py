@@ -44,6 +44,7 @@ shipped = {
     f"{name}-console.exe": open(os.path.join(bin_dir, f"{name}-console.exe"), "rb").read(),
     "example.yaml": open(os.path.join(source, "examples", "example.yaml"), "rb").read(),
     "LICENSE": open(os.path.join(source, "LICENSE"), "rb").read(),
+    "tovra-conf-check.exe": open(os.path.join(bin_dir, "tovra-conf-check.exe"), "rb").read(),
 }
 for file, content in shipped.items():
     if files.get(file) != content:
@@ -51,7 +52,8 @@ for file, content in shipped.items():
                         else f"{file} is missing")
 reference = files.get("REFERENCE.md", b"").decode()
 for heading in ("## Configuration\n", "## Output and exit statuses\n", "## Staging an update\n",
-                "## Installing it\n", "## Signing the executables\n"):
+                "## Checking a configuration: `tovra-conf-check`\n", "## Installing it\n",
+                "## Signing the executables\n"):
     if heading not in reference:
         failures.append(f"REFERENCE.md lacks {heading.strip()}")
 if "## Tests\n" in reference or "## Building\n" in reference:

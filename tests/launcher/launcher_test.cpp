@@ -6,6 +6,7 @@
 #include "launcher/command_line.h"
 #include "launcher/config/read_conf.h"
 #include "platform/win32/system_message.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stand_in_report.h"
@@ -175,6 +176,30 @@ TEST_F(LauncherTest, AConfigurationFailureEndsTheRunWithMinusOne) {
   EXPECT_EQ(readConf(dir / "conf dir").error().text().rfind("read " + dir / "conf dir" + ": ", 0),
             0u);
   EXPECT_EQ(readConf("").error().text(), "open : " + win32::systemMessage(ERROR_FILE_NOT_FOUND));
+}
+
+// A configuration larger than any memory (a sparse file, so it takes no disk): the read's
+// allocation fails, and the run ends as a configuration failure would, never with the C++
+// runtime's report on standard error and its status 3.
+TEST_F(LauncherTest, RunningOutOfMemoryEndsTheRunAsTheStepsFailure) {
+  const std::string path = dir / "huge.yaml";
+  {
+    const win32::KernelHandle file(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    LARGE_INTEGER size;
+    size.QuadPart = LONGLONG{1} << 40;
+    ASSERT_TRUE(SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file.get()));
+  }
+  std::string doubled;
+  for (const char ch : path) doubled += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+  const ChildResult result = launch(path);
+  ASSERT_TRUE(result.started);
+  EXPECT_EQ(result.out,
+            "read conf " + path + "\nin file \"" + doubled + "\": yaml: out of memory\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitCode, 4294967295u);
 }
 
 TEST_F(LauncherTest, JavaGetsTheConfiguredWordsWhole) {
