@@ -5,11 +5,16 @@
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
-# Optimized for size: the launcher waits on the system, never on the CPU, and every byte of
-# it is loaded on each start. Each function and datum in a section of its own lets the
-# linker drop what nothing calls (most of libyaml's emitter, for one).
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG -ffunction-sections -fdata-sections")
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG -ffunction-sections -fdata-sections")
+# -O2 rather than -O3: the code is small and waits on the system, never on the CPU.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+if(WIN32)
+  # The shipped executables are optimized for size: every byte of them is loaded on each
+  # start. Each function and datum in a section of its own lets the linker drop what nothing
+  # calls (most of libyaml's emitter, for one).
+  set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG -ffunction-sections -fdata-sections")
+  set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG -ffunction-sections -fdata-sections")
+endif()
 
 # Our own code: every warning is an error. libyaml is built with its own flags.
 set(TOVRA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
