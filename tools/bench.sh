@@ -139,6 +139,11 @@ make_tree "$scratch/small" 50 40 4096
 make_tree "$scratch/large" 0 20 $((8 * 1024 * 1024))
 sync
 
+# The update addresses are only passed on to the application, never fetched: the machine's
+# own name stands in for a server.
+platform_url=https://$(uname -n)/platform
+application_url=https://$(uname -n)/app
+
 # --- Whole launch to a trivial child, each launcher against the floor of its own subsystem.
 say "launch to a trivial child: $launch_runs runs of 4 candidates"
 launch_dir=$scratch/launch
@@ -149,11 +154,11 @@ baseDir: $(winpath "$launch_dir")
 tovraApplication:
   javaExecutable: $child
   platformBootstrap: boot.jar
-  platformUpdateUrl: https://updates.example.com/platform
-  applicationUpdateUrl: https://updates.example.com/app
+  platformUpdateUrl: $platform_url
+  applicationUpdateUrl: $application_url
 EOF
 # The command line the launcher gives the child, for the floors to give it too.
-child_line="\"$child\" -jar boot.jar $(winpath "$launch_dir") https://updates.example.com/platform https://updates.example.com/app"
+child_line="\"$child\" -jar boot.jar $(winpath "$launch_dir") $platform_url $application_url"
 {
   printf 'runs\t%s\nwarmup\t3\n' "$launch_runs"
   candidate gui 0 "\"$(binpath tovra-launcher.exe)\" \"$(winpath "$scratch/launch.yaml")\""
@@ -166,20 +171,21 @@ drive launch
 
 # --- readConf in process, under Wine.
 sample=$scratch/sample.yaml
-cat >"$sample" <<'EOF'
-baseDir: C:\App
+cat >"$sample" <<EOF
+baseDir: C:\\App
 update:
   rollUpdate: true
   cleanAfterUpdate: true
 tovraApplication:
-  javaExecutable: C:\App\jre\bin\javaw.exe
+  javaExecutable: C:\\App\\jre\\bin\\javaw.exe
   jvmOpts: [-Xmx512m]
-  platformBootstrap: C:\App\boot.jar
-  platformUpdateUrl: https://updates.example.com/platform
-  applicationUpdateUrl: https://updates.example.com/app
+  platformBootstrap: C:\\App\\boot.jar
+  platformUpdateUrl: $platform_url
+  applicationUpdateUrl: $application_url
   applicationArguments: []
 EOF
 say "readConf in process: $read_runs runs"
+sample_bytes=$(wc -c <"$sample")
 winexec "$bin/bench-read-conf.exe" time "$(winpath "$sample")" "$read_runs" >"$results/read.txt"
 
 # --- The rolls.
@@ -292,10 +298,10 @@ table=$results/table.md
   row "the same roll vs the bare floor copier" large launcher floor -
   row "whole launch to a trivial child: \`tovra-launcher.exe\` vs the GUI floor launcher" launch gui floor 1.05
   row "whole launch: the console twin vs the console floor launcher" launch console floor-console 1.05
-  row "\`readConf\` of the 329-byte sample in process, under Wine, vs a bare read of the file" read readConf read -
+  row "\`readConf\` of the $sample_bytes-byte sample in process, under Wine, vs a bare read of the file" read readConf read -
   time_row "of which decoding it in memory, under Wine" read decodeConf -
-  time_row "decoding the 329-byte sample natively" decode-sample decodeConf 50
-  row "decoding the 329-byte sample natively, vs libyaml's own event parse" decode-sample decodeConf libyaml-events -
+  time_row "decoding the $sample_bytes-byte sample natively" decode-sample decodeConf 50
+  row "decoding the $sample_bytes-byte sample natively, vs libyaml's own event parse" decode-sample decodeConf libyaml-events -
   row "decoding a $(($(stat -c %s "$big") / 1024)) KiB configuration natively, vs libyaml's own event parse" decode-big decodeConf libyaml-events 2
   peak_row "peak memory decoding $nodes_mib MiB of small nodes under an unknown key, natively" peak-native-nodes
   peak_row "peak memory of \`readConf\` on those $nodes_mib MiB, under Wine" peak-wine-nodes
