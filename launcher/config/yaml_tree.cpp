@@ -121,17 +121,18 @@ class TreeBuilder {
     const Place place = nextPlace(data.anchor != nullptr);
     doc_.weight += 1 + value.size();
     const bool kept = place.use != Use::kNone;
-    // Every token before this one has been checked as its own event.
-    error = escapes.inScalar(event, doc_.nodes.size(), kept ? &doc_.controlEscapes : nullptr);
-    if (error) return;
     const std::string tag = shortTag(text(data.tag));
     const bool plain = data.style == YAML_PLAIN_SCALAR_STYLE;
     std::size_t index = kNoNode;
     if (kept) {
+      // Made before its escapes are noted, which name it: adding it may add a stand-in first.
       index = add(
           Node::scalar(doc_.texts.copy(value), plain, internTag(tag), lineOf(event.start_mark)));
       if (data.anchor != nullptr) anchors_.set(text(data.anchor), index);
     }
+    // Every token before this one has been checked as its own event.
+    error = escapes.inScalar(event, index, kept ? &doc_.controlEscapes : nullptr);
+    if (error) return;
     childDone({KeySeen::Form::kScalar, index, value, tag, plain, kNoNode});
   }
 

@@ -319,6 +319,17 @@ TEST(ConfCheck, WarnsOfWhatIsAlmostAlwaysAMistake) {
            "warning: a.yaml:7: the escape \\r in a double-quoted value gives a carriage "
            "return" +
            advice},
+      {"escapes in an anchored value the record takes through an alias",
+       {{"a.yaml",
+         "defaults: [&java \"C:\\tools\\new.exe\"]\nbaseDir: C:\\App\ntovraApplication:\n"
+         "  javaExecutable: *java\n"}},
+       {"a.yaml"},
+       0,
+       std::nullopt,
+       "warning: a.yaml:1: unknown key \"defaults\" at the top level is ignored\n"
+       "warning: a.yaml:1: the escape \\t in a double-quoted value gives a tab" +
+           advice + "warning: a.yaml:1: the escape \\n in a double-quoted value gives a line feed" +
+           advice},
       {"no escape warning for what an escape did not give, or what the record does not take",
        {{"a.yaml", quiet("  jvmOpts: [\"a\tb\", \"c\n\n  d\", '\\t', \\t, \"\\\\t\"]\n"
                          "other: \"\\t\"\n\"\\tkey\": 1\n")}},
