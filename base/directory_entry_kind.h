@@ -1,5 +1,5 @@
-// What a directory entry is, from the attributes and reparse tag the system lists it with, and
-// the order in which a tree copy visits the entries.
+// Directory entries as the tree walks see them: their kind, from the attributes and reparse
+// tag the system lists them with, their file numbers, and the order a tree copy visits them.
 #pragma once
 
 #include <cstdint>

@@ -43,7 +43,8 @@ if(WIN32)
   # The shipped executables start in launcher/main.cpp, without the C runtime's start-up
   # code. The runtime libraries are named before the default ones: left to the end, as
   # without start-up objects they are, GNU ld 2.40 crashes on the link-time-optimized link.
-  set(TOVRA_EXECUTABLE_START_OPTIONS -nostartfiles -Wl,--entry=tovraStart)
+  set(TOVRA_EXECUTABLE_START_OPTIONS -nostartfiles -Wl,--entry=tovraStart
+      -Wl,--disable-runtime-pseudo-reloc)
   set(TOVRA_EXECUTABLE_RUNTIME_LIBRARIES kernel32 msvcrt mingw32 mingwex gcc)
   add_link_options(-fno-lto)
 

@@ -8,6 +8,7 @@
 #include "launcher/config/conf_fields.h"
 #include "launcher/config/quote.h"
 #include "launcher/config/yaml_tree.h"
+#include "launcher/program_lookup.h"
 
 namespace tovra::conf_check {
 namespace {
@@ -38,7 +39,7 @@ std::vector<Level> levels() {
   return out;
 }
 
-/// The escape as written: "\t", "\x09", "\u0009".
+/// The escape as written, its hex digits in lower case: "\t", "\x09", "\u0009".
 std::string escapeText(const config::ControlEscape& escape) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text = "\\";
@@ -73,14 +74,6 @@ std::string characterName(char32_t c) {
 }
 
 }  // namespace
-
-bool isAbsoluteWindowsPath(std::string_view path) {
-  const auto separator = [](char c) { return c == '\\' || c == '/'; };
-  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;
-  const bool letter = path.size() >= 3 &&
-                      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-  return letter && path[1] == ':' && separator(path[2]);
-}
 
 void ConfWarnings::add(std::size_t line, std::string text) {
   warnings_.push_back({line, std::move(text)});
@@ -136,7 +129,7 @@ std::vector<Warning> ConfWarnings::finish(const AppConf& conf) {
     add(baseDirLine_ == 0 ? std::size_t{1} : baseDirLine_,
         (baseDirLine_ == 0 ? "no baseDir is set, so " : "baseDir is empty, so ") +
             std::string(kDirectories) + " are the current directory");
-  } else if (!isAbsoluteWindowsPath(base)) {
+  } else if (!isAbsolutePath(base)) {  // "\App" and "C:App" hang on the current drive
     add(baseDirLine_ == 0 ? std::size_t{1} : baseDirLine_,
         "baseDir " + config::quoted(base) + " is relative, so " + std::string(kDirectories) +
             " depend on the current directory");

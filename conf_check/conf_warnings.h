@@ -46,9 +46,4 @@ class ConfWarnings final : public config::DecodeObserver {
   std::size_t baseDirLine_ = 0;
 };
 
-/// Whether Windows takes `path` as absolute: a drive letter, a colon and a separator, or
-/// two separators first (a network or device path). "\App" and "C:App" depend on the
-/// current drive or its current directory.
-bool isAbsoluteWindowsPath(std::string_view path);
-
 }  // namespace tovra::conf_check

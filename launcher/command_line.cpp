@@ -73,19 +73,21 @@ std::vector<std::string> splitCommandLine(std::u16string_view line) {
 // Only blank and tab cause quoting.
 namespace {
 
+// A word with nothing to escape: as it is, between double quotes when it is empty or holds
+// a blank or tab.
+void appendPlain(std::string& out, std::string_view word) {
+  const bool needsQuotes = word.empty() || word.find_first_of(" \t") != std::string_view::npos;
+  if (needsQuotes) out.push_back('"');
+  out.append(word);
+  if (needsQuotes) out.push_back('"');
+}
+
 void appendEncoded(std::string& out, std::string_view word) {
-  if (word.empty()) {
-    out.append("\"\"");
+  if (word.find_first_of("\"\\") == std::string_view::npos) {
+    appendPlain(out, word);
     return;
   }
   const bool needsQuotes = word.find_first_of(" \t") != std::string_view::npos;
-  const bool needsEscapes = word.find_first_of("\"\\") != std::string_view::npos;
-  if (!needsEscapes) {
-    if (needsQuotes) out.push_back('"');
-    out.append(word);
-    if (needsQuotes) out.push_back('"');
-    return;
-  }
   if (needsQuotes) out.push_back('"');
   size_t backslashes = 0;
   for (const char c : word) {
@@ -110,12 +112,9 @@ void appendEncoded(std::string& out, std::string_view word) {
 void appendProgramName(std::string& out, std::string_view word) {
   if (word.find('"') != std::string_view::npos) {
     appendEncoded(out, word);
-    return;
+  } else {
+    appendPlain(out, word);
   }
-  const bool needsQuotes = word.empty() || word.find_first_of(" \t") != std::string_view::npos;
-  if (needsQuotes) out.push_back('"');
-  out.append(word);
-  if (needsQuotes) out.push_back('"');
 }
 
 }  // namespace

@@ -59,15 +59,14 @@ Result<uint32_t> startJava(const std::string& javaPath, const std::vector<std::s
 
 uint32_t launchJava(const AppConf& conf, const win32::StandardOutput& out) {
   const std::string outOfMemory = launchErrorLine(kOutOfMemory);
-  win32::setOutOfMemoryLine(out, outOfMemory, kFailureStatus);
+  win32::setOutOfMemoryLine(out, outOfMemory);
   const std::string& javaPath = conf.TovraApplication.JavaExecutable;
   const std::vector<std::string> params = cmdParams(conf);
   out.write(runLine(javaPath, params));
   // From here on the failure line follows the run line, which has no line end of its own.
-  win32::setOutOfMemoryLine(out, "\n" + outOfMemory, kFailureStatus);
+  win32::setOutOfMemoryLine(out, "\n" + outOfMemory);
   const Result<uint32_t> status = startJava(javaPath, params);
   if (status.ok()) return status.value();
-  // The run line has no line end of its own; the failure gets a line of its own after it.
   out.write("\n");
   out.write(launchErrorLine(status.error().text()));
   return kFailureStatus;

@@ -19,7 +19,7 @@ namespace tovra {
 //   the update roll, the Java launch         their own lines (roll_update.cpp, java_launch.cpp)
 uint32_t runLauncher() {
   const auto out = win32::StandardOutput::take();
-  win32::setOutOfMemoryLine(out, std::string(kOutOfMemory) + "\n", kFailureStatus);
+  win32::setOutOfMemoryLine(out, std::string(kOutOfMemory) + "\n");
   const std::vector<std::string> args = splitCommandLine(win32::processCommandLine());
   // Word 0 is our own name; without a configuration path nothing of the run may happen.
   if (args.size() < 2) {
@@ -29,8 +29,7 @@ uint32_t runLauncher() {
   const std::string& confPath = args[1];
   out.write("read conf " + confPath + "\n");
   win32::setOutOfMemoryLine(
-      out, "in file " + config::quoted(confPath) + ": yaml: " + std::string(kOutOfMemory) + "\n",
-      kFailureStatus);
+      out, "in file " + config::quoted(confPath) + ": yaml: " + std::string(kOutOfMemory) + "\n");
 
   const Result<AppConf> conf = readConf(confPath);
   if (!conf.ok()) {

@@ -2,8 +2,9 @@
 //
 // The system starts the executables here, not in the C runtime's start-up code, which has
 // nothing to do for them: the launcher asks the system itself for its command line and its
-// handles, and the C runtime DLL prepares its own heap when it is loaded. Leaving that code
-// out keeps a few kilobytes off every start.
+// handles, the C runtime DLL prepares its own heap when it is loaded, and the executables
+// have no thread-local data and no pseudo-relocations (the link refuses them). Leaving that
+// code out keeps a few kilobytes off every start.
 #include <cstddef>
 
 #include "launcher/launch_sequence.h"
@@ -19,8 +20,8 @@ extern void (*__CTOR_LIST__[])();
   std::size_t count = 0;
   while (__CTOR_LIST__[count + 1] != nullptr) ++count;
   for (; count > 0; --count) __CTOR_LIST__[count]();
-  // ExitProcess takes the status as all 32 bits. Static destructors are left to the end of
-  // the process: they only free memory.
+  // ExitProcess takes the status as all 32 bits. Static destructors never run: they would
+  // only free memory.
   ExitProcess(tovra::runLauncher());
 }
 

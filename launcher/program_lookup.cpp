@@ -51,10 +51,6 @@ bool hasExtension(std::string_view path) {
 std::optional<std::string> probeCandidate(const std::string& candidate,
                                           const std::vector<std::string>& extensions,
                                           const FileProbe& files) {
-  // An extension holding a separator would name a file in another directory.
-  const auto staysInDirectory = [](const std::string& extension) {
-    return extension.find_first_of(":\\/") == std::string::npos;
-  };
   bool directoryMissing = false;
   if (extensions.empty() || hasExtension(candidate)) {
     const ProbeResult found = files.probe(candidate);
@@ -62,12 +58,13 @@ std::optional<std::string> probeCandidate(const std::string& candidate,
     directoryMissing = found == ProbeResult::kNoSuchDirectory;
   }
   for (const std::string& extension : extensions) {
-    if (directoryMissing && staysInDirectory(extension)) continue;
+    // Only an extension without a separator stays in the candidate's directory.
+    if (directoryMissing && isBareName(extension)) continue;
     std::string withExtension = candidate + extension;
     const ProbeResult found = files.probe(withExtension);
     if (found == ProbeResult::kFile) return withExtension;
     directoryMissing =
-        directoryMissing || (found == ProbeResult::kNoSuchDirectory && staysInDirectory(extension));
+        directoryMissing || (found == ProbeResult::kNoSuchDirectory && isBareName(extension));
   }
   return std::nullopt;
 }

@@ -22,7 +22,8 @@ enum class ProbeResult {
 class FileProbe {
  public:
   virtual ~FileProbe() = default;
-  /// Whether `path` (relative paths taken against the current directory) is a file.
+  /// What `path` (relative paths taken against the current directory) is: a file, something
+  /// else, or missing, with or without the directory it would be in.
   virtual ProbeResult probe(const std::string& path) const = 0;
   /// True when both paths name the same file: same volume serial number and file index.
   virtual bool sameFile(const std::string& first, const std::string& second) const = 0;

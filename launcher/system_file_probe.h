@@ -6,7 +6,8 @@
 namespace tovra {
 
 /// The lookup's probe on the Win32 file layer: `probe` through the status query (any failure
-/// counts as missing); `sameFile` through the volume serial number and file index of both paths.
+/// counts as missing, and a missing directory says so); `sameFile` through the volume serial
+/// number and file index of both paths.
 class SystemFileProbe : public FileProbe {
  public:
   ProbeResult probe(const std::string& path) const override;

@@ -480,9 +480,6 @@ class Decoder {
 };
 
 }  // namespace
-}  // namespace tovra::config
-
-namespace tovra::config {
 
 Result<AppConf> decodeDocument(const Document& doc, DecodeObserver* observer) {
   AppConf conf;

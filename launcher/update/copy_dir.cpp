@@ -47,7 +47,7 @@ class Win32CopySteps final : public CopySteps {
 
  private:
   // The walk visits the files of one directory pair in a row, so one snapshot at a time
-  // serves; coming back to a directory after a subdirectory takes it anew.
+  // serves: a new one is taken whenever the files' directory pair changes.
   void takeSnapshot(const FileCopy& file) {
     snapshotSrc_ = file.srcDir;
     snapshotDst_ = file.dstDir;

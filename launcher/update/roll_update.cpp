@@ -22,8 +22,7 @@ namespace tovra {
 // Memory running out ends the run with the line of the step under way, as "update roll
 // error out of memory\n" and "update clean error out of memory".
 bool rollUpdate(const AppConf& conf, const win32::StandardOutput& out) {
-  win32::setOutOfMemoryLine(out, "update roll error " + std::string(kOutOfMemory) + "\n",
-                            kFailureStatus);
+  win32::setOutOfMemoryLine(out, "update roll error " + std::string(kOutOfMemory) + "\n");
   const std::string updateDir = updateDirFor(conf.BaseDir);
 
   // Only "not there" skips the update. Any other failure of the query is left to the
@@ -41,7 +40,7 @@ bool rollUpdate(const AppConf& conf, const win32::StandardOutput& out) {
   }
   if (!conf.Update.CleanAfterUpdate) return true;
 
-  win32::setOutOfMemoryLine(out, "update clean error " + std::string(kOutOfMemory), kFailureStatus);
+  win32::setOutOfMemoryLine(out, "update clean error " + std::string(kOutOfMemory));
   if (const Error removed = removeTree(updateDir)) {
     out.write("update clean error " + removed.text());
     return false;

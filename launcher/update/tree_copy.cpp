@@ -26,9 +26,7 @@ class TreeCopy {
       : steps_(steps), topSrc_(std::move(src)), topDst_(std::move(dst)) {}
 
   Error run() {
-    const Result<bool> top = steps_.isDirectory(topSrc_);
-    if (!top.ok()) return top.error();
-    if (!top.value()) return Error::failure("source is not a directory");
+    if (Error error = sourceIsDirectory(topSrc_)) return error;
     source_ = steps_.location(topSrc_);
     srcPath_ = topSrc_;
     dstPath_ = topDst_;
@@ -85,10 +83,14 @@ class TreeCopy {
   }
 
   Error enterSubdirectory() {
-    const Result<bool> status = steps_.isDirectory(srcPath_);
-    if (!status.ok()) return status.error();
-    if (!status.value()) return Error::failure("source is not a directory");
+    if (Error error = sourceIsDirectory(srcPath_)) return error;
     return enterDirectory();
+  }
+
+  Error sourceIsDirectory(const std::string& path) {
+    const Result<bool> status = steps_.isDirectory(path);
+    if (!status.ok()) return status.error();
+    return status.value() ? Error() : Error::failure("source is not a directory");
   }
 
   // The directory in the path buffers: refused when its destination lies in the source,

@@ -1,7 +1,6 @@
 // Directory listings with FindFirstFileW and FindNextFileW, held open like a copy's source.
 #include "platform/win32/directory_listing.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "base/directory_entry_kind.h"

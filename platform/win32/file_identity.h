@@ -26,8 +26,8 @@ std::optional<FileIdentity> identityOfHandle(void* handle);
 
 /// The file number of every entry of the directory `dir` but "." and "..", from one pass
 /// over it (GetFileInformationByHandleEx with FileIdBothDirectoryInfo), in the order the
-/// system gives them; a link's own number, not its target's. Empty when the directory
-/// cannot be read.
+/// system gives them; a link's own number, not its target's. No list at all when the
+/// directory cannot be read.
 std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir);
 
 }  // namespace tovra::win32

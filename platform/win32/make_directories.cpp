@@ -44,7 +44,7 @@ Error makeDirectories(std::string_view path) {
   std::vector<std::string> missing;
   std::string next(path);
   while (!next.empty()) {
-    const StatusQuery query = statusOf(next);
+    const StatusAnswer query = statusOnly(next);
     if (query.status) {
       if (query.status->isDirectory) break;
       return stepError("mkdir", next, ERROR_PATH_NOT_FOUND);

@@ -1,6 +1,8 @@
 // How a run ends when memory runs out: as the failure of the step under way.
 #include "platform/win32/out_of_memory.h"
 
+#include <cstdint>
+
 #include "platform/win32/windows_api.h"
 
 namespace tovra::win32 {
@@ -14,23 +16,21 @@ constexpr uint32_t kFailed = 0xFFFFFFFFu;
 // one thread. The line lives on the heap and is never freed while it may be written.
 StandardOutput gOutput;
 StandardOutput::Prepared* gLine = nullptr;
-uint32_t gStatus = kFailed;
 
 }  // namespace
 
-void setOutOfMemoryLine(const StandardOutput& out, std::string_view line, uint32_t status) {
+void setOutOfMemoryLine(const StandardOutput& out, std::string_view line) {
   // Made in full before it replaces the line of the step before: running out of memory
   // while making it is still that step's failure.
   auto* prepared = new StandardOutput::Prepared(out.prepare(line));
   delete gLine;
   gOutput = out;
   gLine = prepared;
-  gStatus = status;
 }
 
 void endRunOutOfMemory() noexcept {
   if (gLine != nullptr) gOutput.write(*gLine);
-  ExitProcess(gStatus);
+  ExitProcess(kFailed);
 }
 
 void endRunAtFault() noexcept { ExitProcess(kFailed); }

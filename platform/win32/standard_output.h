@@ -1,4 +1,5 @@
-// The launcher's standard output: taken once at start, one unbuffered write per line.
+// The launcher's standard output (and error): taken once at start, one unbuffered write per
+// line.
 #pragma once
 
 #include <string>
@@ -6,8 +7,8 @@
 
 namespace tovra::win32 {
 
-/// Writes whole lines to the standard output the process was started with. A console gets
-/// the UTF-16 text, so it shows the same characters whatever its code page; a file or pipe
+/// Writes whole lines to the standard output (or error) the process was started with. A console
+/// gets the UTF-16 text, so it shows the same characters whatever its code page; a file or pipe
 /// gets the UTF-8 bytes. A failed write is ignored: output never changes a run.
 class StandardOutput {
  public:
