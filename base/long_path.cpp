@@ -3,14 +3,13 @@
 
 #include <vector>
 
+#include "base/ascii.h"
+
 namespace tovra {
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool isDriveAbsolute(std::string_view path) {
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  return path.size() >= 3 && letter(path[0]) && path[1] == ':' && isSeparator(path[2]);
+  return path.size() >= 3 && isAsciiLetter(path[0]) && path[1] == ':' && isPathSeparator(path[2]);
 }
 
 }  // namespace
@@ -25,7 +24,7 @@ std::string extendedLengthForm(std::string_view path) {
   std::vector<std::string_view> elements;
   for (size_t pos = 0; pos < path.size();) {
     size_t end = pos;
-    while (end < path.size() && !isSeparator(path[end])) ++end;
+    while (end < path.size() && !isPathSeparator(path[end])) ++end;
     const std::string_view element = path.substr(pos, end - pos);
     if (element == "..") return std::string(path);
     if (!element.empty() && element != ".") elements.push_back(element);

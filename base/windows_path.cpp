@@ -1,30 +1,29 @@
 // Lexical cleaning and joining of Windows paths; no file system is asked.
 #include "base/windows_path.h"
 
+#include "base/ascii.h"
+
 namespace tovra {
 namespace {
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Whether `path` starts with `prefix` (a backslash there matches either separator, letters
 // match in any case) and the prefix ends at a separator or at the end of `path`.
 bool hasElementPrefix(std::string_view path, std::string_view prefix) {
   if (path.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    if (prefix[i] == '\\' ? !isSeparator(path[i]) : upper(prefix[i]) != upper(path[i])) {
+    if (prefix[i] == '\\' ? !isPathSeparator(path[i])
+                          : toAsciiUpper(prefix[i]) != toAsciiUpper(path[i])) {
       return false;
     }
   }
-  return path.size() == prefix.size() || isSeparator(path[prefix.size()]);
+  return path.size() == prefix.size() || isPathSeparator(path[prefix.size()]);
 }
 
 // The end of the element run that holds `count` more separators from `from` on: the position
 // of the separator that ends the form, or the end of the path when it ends before that.
 size_t afterElements(std::string_view path, size_t from, int count) {
   for (size_t i = from; i < path.size(); ++i) {
-    if (isSeparator(path[i]) && --count == 0) return i;
+    if (isPathSeparator(path[i]) && --count == 0) return i;
   }
   return path.size();
 }
@@ -41,8 +40,8 @@ size_t afterElements(std::string_view path, size_t from, int count) {
 //
 // A path that ends before its form is complete is a volume name as a whole.
 size_t volumeNameLength(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':' && isLetter(path[0])) return 2;
-  if (path.size() < 2 || !isSeparator(path[0]) || !isSeparator(path[1])) return 0;
+  if (path.size() >= 2 && path[1] == ':' && isAsciiLetter(path[0])) return 2;
+  if (path.size() < 2 || !isPathSeparator(path[0]) || !isPathSeparator(path[1])) return 0;
   if (hasElementPrefix(path, "\\\\.\\UNC") || hasElementPrefix(path, "\\\\?\\UNC")) {
     return afterElements(path, 8, 2);
   }
@@ -78,13 +77,13 @@ std::string cleanPath(std::string_view path) {
   const std::string_view volume = path.substr(0, volumeLength);
   const std::string_view rest = path.substr(volumeLength);
   if (rest.empty()) {
-    if (volumeLength > 1 && isSeparator(path[0]) && isSeparator(path[1])) {
+    if (volumeLength > 1 && isPathSeparator(path[0]) && isPathSeparator(path[1])) {
       return withBackslashes(path);
     }
     return std::string(path) + ".";
   }
 
-  const bool rooted = isSeparator(rest[0]);
+  const bool rooted = isPathSeparator(rest[0]);
   std::string out;
   out.reserve(rest.size());
   // `floor`: the part of `out` that ".." may not remove (the root, or leading ".." elements).
@@ -95,10 +94,11 @@ std::string cleanPath(std::string_view path) {
   }
   const size_t n = rest.size();
   for (size_t r = 0; r < n;) {
-    const bool dotElement = rest[r] == '.' && (r + 1 == n || isSeparator(rest[r + 1]));
-    if (isSeparator(rest[r]) || dotElement) {
+    const bool dotElement = rest[r] == '.' && (r + 1 == n || isPathSeparator(rest[r + 1]));
+    if (isPathSeparator(rest[r]) || dotElement) {
       ++r;
-    } else if (rest[r] == '.' && rest[r + 1] == '.' && (r + 2 == n || isSeparator(rest[r + 2]))) {
+    } else if (rest[r] == '.' && rest[r + 1] == '.' &&
+               (r + 2 == n || isPathSeparator(rest[r + 2]))) {
       r += 2;
       if (out.size() > floor) {
         size_t w = out.size() - 1;
@@ -114,7 +114,7 @@ std::string cleanPath(std::string_view path) {
     } else {
       if (out.size() != (rooted ? 1 : 0)) out.push_back('\\');
       size_t end = r;
-      while (end < n && !isSeparator(rest[end])) ++end;
+      while (end < n && !isPathSeparator(rest[end])) ++end;
       const std::string_view element = rest.substr(r, end - r);
       if (out.empty() && volumeLength == 0 && r != 0 &&
           element.find(':') != std::string_view::npos) {
@@ -131,22 +131,22 @@ std::string cleanPath(std::string_view path) {
 std::string joinPath(std::string_view dir, std::string_view name) {
   if (dir.empty()) return cleanPath(name);
   std::string joined(dir);
-  if (!isSeparator(joined.back())) joined.push_back('\\');
+  if (!isPathSeparator(joined.back())) joined.push_back('\\');
   joined.append(name);
   return cleanPath(joined);
 }
 
 std::string parentPath(std::string_view path) {
   size_t end = path.size();
-  while (end > 0 && isSeparator(path[end - 1])) --end;
+  while (end > 0 && isPathSeparator(path[end - 1])) --end;
   size_t start = end;
-  while (start > 0 && !isSeparator(path[start - 1])) --start;
+  while (start > 0 && !isPathSeparator(path[start - 1])) --start;
   if (start <= 1) return {};
   std::string parent(path.substr(0, start - 1));
   const bool deviceDrive = parent.size() == 6 && hasElementPrefix(parent, "\\\\?") &&
-                           isLetter(parent[4]) && parent[5] == ':';
+                           isAsciiLetter(parent[4]) && parent[5] == ':';
   const bool localDeviceDrive = parent.size() == 6 && hasElementPrefix(parent, "\\\\.") &&
-                                isLetter(parent[4]) && parent[5] == ':';
+                                isAsciiLetter(parent[4]) && parent[5] == ':';
   if (deviceDrive || localDeviceDrive) parent.push_back('\\');
   return parent;
 }
@@ -154,11 +154,11 @@ std::string parentPath(std::string_view path) {
 bool isSameOrInside(std::string_view path, std::string_view dir) {
   if (path.size() < dir.size()) return false;
   for (size_t i = 0; i < dir.size(); ++i) {
-    const bool bothSeparators = isSeparator(dir[i]) && isSeparator(path[i]);
-    if (!bothSeparators && upper(dir[i]) != upper(path[i])) return false;
+    const bool bothSeparators = isPathSeparator(dir[i]) && isPathSeparator(path[i]);
+    if (!bothSeparators && toAsciiUpper(dir[i]) != toAsciiUpper(path[i])) return false;
   }
   if (path.size() == dir.size()) return true;
-  return isSeparator(path[dir.size()]) || (!dir.empty() && isSeparator(dir.back()));
+  return isPathSeparator(path[dir.size()]) || (!dir.empty() && isPathSeparator(dir.back()));
 }
 
 }  // namespace tovra

@@ -1,19 +1,12 @@
 // The environment the Java process gets: the launcher's own, with duplicate names resolved.
 #include "launcher/java_environment.h"
 
+#include "base/ascii.h"
+
 namespace tovra {
-namespace {
-
-char16_t upperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
-
-}  // namespace
 
 bool asciiNamesEqual(std::u16string_view first, std::u16string_view second) {
-  if (first.size() != second.size()) return false;
-  for (size_t i = 0; i < first.size(); ++i) {
-    if (upperAscii(first[i]) != upperAscii(second[i])) return false;
-  }
-  return true;
+  return equalIgnoringAsciiCase(first, second);
 }
 
 std::u16string_view environmentName(std::u16string_view entry) {

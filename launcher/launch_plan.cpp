@@ -1,23 +1,13 @@
 // What the Java launch starts, decided before the system is asked to start anything.
 #include "launcher/launch_plan.h"
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "launcher/command_line.h"
 #include "launcher/launch_errors.h"
 
 namespace tovra {
 namespace {
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  const std::string_view tail = text.substr(text.size() - suffix.size());
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    const char c =
-        tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
 
 // cmd.exe reads a batch file's command line again: these characters end the command, pipe
 // or redirect it, escape, expand variables (also inside quotes), group, or quote by cmd's
@@ -50,7 +40,8 @@ bool isBatchFile(std::string_view programPath) {
   // The system drops trailing dots and blanks from a file name: "run.bat. " is run.bat.
   const size_t end = programPath.find_last_not_of(". ");
   programPath = programPath.substr(0, end == std::string_view::npos ? 0 : end + 1);
-  return endsWithIgnoringCase(programPath, ".bat") || endsWithIgnoringCase(programPath, ".cmd");
+  return endsWithIgnoringAsciiCase(programPath, ".bat") ||
+         endsWithIgnoringAsciiCase(programPath, ".cmd");
 }
 
 Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<std::string>& params,

@@ -3,29 +3,19 @@
 
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/windows_path.h"
 #include "launcher/launch_errors.h"
 
 namespace tovra {
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // PATHEXT in lower case, split at ";", empty pieces dropped, each given a leading ".";
 // unset or empty: .com, .exe, .bat, .cmd.
 std::vector<std::string> extensionList(const std::optional<std::string>& pathExt) {
   if (!pathExt || pathExt->empty()) return {".com", ".exe", ".bat", ".cmd"};
   std::vector<std::string> extensions;
-  const std::string lower = lowerAscii(*pathExt);
+  const std::string lower = asciiLowered(*pathExt);
   for (size_t pos = 0; pos <= lower.size();) {
     size_t end = lower.find(';', pos);
     if (end == std::string::npos) end = lower.size();
@@ -97,7 +87,7 @@ std::string joinToPiece(std::string_view piece, std::string_view name) {
   if (piece.empty()) return cleanPath(name);
   std::string joined(piece);
   const char last = piece.back();
-  if (!isSeparator(last) && last != ':') joined.push_back('\\');
+  if (!isPathSeparator(last) && last != ':') joined.push_back('\\');
   joined.append(name);
   return cleanPath(joined);
 }
@@ -109,10 +99,11 @@ bool isBareName(std::string_view name) {
 }
 
 bool isAbsolutePath(std::string_view path) {
-  if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && isSeparator(path[2])) {
+  if (path.size() >= 3 && isAsciiLetter(path[0]) && path[1] == ':' && isPathSeparator(path[2])) {
     return true;
   }
-  return path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && !isSeparator(path[2]);
+  return path.size() >= 3 && isPathSeparator(path[0]) && isPathSeparator(path[1]) &&
+         !isPathSeparator(path[2]);
 }
 
 // The lookup:

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "launcher/config/quote.h"
 
 namespace tovra {
@@ -12,16 +13,6 @@ constexpr std::string_view kNotOneElement = "is not a single path element";
 constexpr std::string_view kBadCharacter = "holds a character Windows does not allow in a name";
 constexpr std::string_view kDeviceName = "is a reserved device name";
 constexpr std::string_view kTrailingDotOrBlank = "ends in a dot or a blank";
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 bool isBadCharacter(char c) {
   constexpr std::string_view kReserved = ":<>\"|?*";
@@ -34,11 +25,12 @@ bool isDeviceName(std::string_view name) {
   std::string_view stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   for (const std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
-    if (equalIgnoringCase(stem, device)) return true;
+    if (equalIgnoringAsciiCase(stem, device)) return true;
   }
   if (stem.size() < 4) return false;
   const std::string_view prefix = stem.substr(0, 3);
-  if (!equalIgnoringCase(prefix, "COM") && !equalIgnoringCase(prefix, "LPT")) return false;
+  if (!equalIgnoringAsciiCase(prefix, "COM") && !equalIgnoringAsciiCase(prefix, "LPT"))
+    return false;
   const std::string_view digit = stem.substr(3);
   if (digit.size() == 1) return digit[0] >= '0' && digit[0] <= '9';
   return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/system_path.h"
 #include "platform/win32/unique_handle.h"
@@ -36,15 +37,12 @@ Outcome failedStep(const char* step, DWORD code) {
 }
 Outcome found(FileStatus status) { return Outcome{status, "", 0, false}; }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The DOS device names (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$), which the system
 // finds in every directory and with any extension: "C:\x\nul.txt" is the null device.
 bool isDeviceName(std::string_view element) {
   element = element.substr(0, element.find('.'));
   while (!element.empty() && element.back() == ' ') element.remove_suffix(1);
-  std::string upper(element);
-  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  const std::string upper = asciiUppered(element);
   if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
       upper == "CONOUT$") {
     return true;
@@ -57,8 +55,8 @@ bool isDeviceName(std::string_view element) {
 // files and directories, not for the device namespace ("\\.\", "\\?\" as given) nor for
 // device names, where the attribute call and the open may disagree.
 bool missingForTheOpenToo(std::string_view path) {
-  if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) &&
-      (path[2] == '.' || path[2] == '?') && isSeparator(path[3])) {
+  if (path.size() >= 4 && isPathSeparator(path[0]) && isPathSeparator(path[1]) &&
+      (path[2] == '.' || path[2] == '?') && isPathSeparator(path[3])) {
     return false;
   }
   const size_t last = path.find_last_of(":\\/");
