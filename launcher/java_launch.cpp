@@ -9,7 +9,6 @@
 #include "launcher/system_file_probe.h"
 #include "platform/win32/ansi_code_page.h"
 #include "platform/win32/environment.h"
-#include "platform/win32/out_of_memory.h"
 #include "platform/win32/process_run.h"
 #include "platform/win32/system_message.h"
 
@@ -57,14 +56,14 @@ Result<uint32_t> startJava(const std::string& javaPath, const std::vector<std::s
 
 }  // namespace
 
-uint32_t launchJava(const AppConf& conf, const win32::StandardOutput& out) {
+uint32_t launchJava(const AppConf& conf, Output& out) {
   const std::string outOfMemory = launchErrorLine(kOutOfMemory);
-  win32::setOutOfMemoryLine(out, outOfMemory);
+  out.setOutOfMemoryText(outOfMemory);
   const std::string& javaPath = conf.TovraApplication.JavaExecutable;
   const std::vector<std::string> params = cmdParams(conf);
   out.write(runLine(javaPath, params));
   // From here on the failure line follows the run line, which has no line end of its own.
-  win32::setOutOfMemoryLine(out, "\n" + outOfMemory);
+  out.setOutOfMemoryText("\n" + outOfMemory);
   const Result<uint32_t> status = startJava(javaPath, params);
   if (status.ok()) return status.value();
   out.write("\n");

@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
+#include "base/output.h"
 #include "launcher/config/app_conf.h"
-#include "platform/win32/standard_output.h"
 
 namespace tovra {
 
 /// Prints the run line, starts the configured Java program with the Java command, waits
 /// for it and gives its exit code bit for bit. A launch that fails before the Java process
 /// ends ends the run line, prints "launch error <text>" and gives -1.
-uint32_t launchJava(const AppConf& conf, const win32::StandardOutput& out);
+uint32_t launchJava(const AppConf& conf, Output& out);
 
 }  // namespace tovra

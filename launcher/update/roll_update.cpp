@@ -9,7 +9,6 @@
 #include "launcher/update/tree_removal.h"
 #include "launcher/update/update_dir.h"
 #include "platform/win32/file_status.h"
-#include "platform/win32/out_of_memory.h"
 
 namespace tovra {
 
@@ -21,8 +20,8 @@ namespace tovra {
 //   "update directory deleted <updateDir>\n"                     removed: launch
 // Memory running out ends the run with the line of the step under way, as "update roll
 // error out of memory\n" and "update clean error out of memory".
-bool rollUpdate(const AppConf& conf, const win32::StandardOutput& out) {
-  win32::setOutOfMemoryLine(out, "update roll error " + std::string(kOutOfMemory) + "\n");
+bool rollUpdate(const AppConf& conf, Output& out) {
+  out.setOutOfMemoryText("update roll error " + std::string(kOutOfMemory) + "\n");
   const std::string updateDir = updateDirFor(conf.BaseDir);
 
   // Only "not there" skips the update. Any other failure of the query is left to the
@@ -40,7 +39,7 @@ bool rollUpdate(const AppConf& conf, const win32::StandardOutput& out) {
   }
   if (!conf.Update.CleanAfterUpdate) return true;
 
-  win32::setOutOfMemoryLine(out, "update clean error " + std::string(kOutOfMemory));
+  out.setOutOfMemoryText("update clean error " + std::string(kOutOfMemory));
   if (const Error removed = removeTree(updateDir)) {
     out.write("update clean error " + removed.text());
     return false;

@@ -1,14 +1,14 @@
 // The staged update rolled over the base directory before the launch.
 #pragma once
 
+#include "base/output.h"
 #include "launcher/config/app_conf.h"
-#include "platform/win32/standard_output.h"
 
 namespace tovra {
 
 /// Copies `<BaseDir>/update` over `BaseDir` and removes it when asked, printing the update
 /// lines on `out`. True when the launch goes on; false when the update failed, its failure
 /// line already printed.
-bool rollUpdate(const AppConf& conf, const win32::StandardOutput& out);
+bool rollUpdate(const AppConf& conf, Output& out);
 
 }  // namespace tovra

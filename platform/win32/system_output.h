@@ -1,0 +1,25 @@
+// The output seam carried out by the process's standard output.
+#pragma once
+
+#include <string_view>
+
+#include "base/output.h"
+#include "platform/win32/out_of_memory.h"
+#include "platform/win32/standard_output.h"
+
+namespace tovra::win32 {
+
+/// The launcher's lines on the standard output the process was started with; running out of
+/// memory writes the phase's text there too.
+class SystemOutput final : public Output {
+ public:
+  explicit SystemOutput(StandardOutput out) : out_(out) {}
+
+  void write(std::string_view text) override { out_.write(text); }
+  void setOutOfMemoryText(std::string_view text) override { setOutOfMemoryLine(out_, text); }
+
+ private:
+  StandardOutput out_;
+};
+
+}  // namespace tovra::win32
