@@ -10,36 +10,29 @@
 # - Modes: every installed file has fixed permissions, whatever the umask.
 
 install(TARGETS tovra-launcher tovra-launcher-console RUNTIME DESTINATION .)
-install(FILES ${CMAKE_SOURCE_DIR}/examples/example.yaml ${CMAKE_SOURCE_DIR}/LICENSE
-        DESTINATION .)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
 
-# The reference for the people who install and configure the launcher: the README's sections
-# on using it, without those on building and testing it.
-set(TOVRA_REFERENCE_SECTIONS
-    "The two executables"
-    "Command line"
-    "Output and exit statuses"
-    "How Java is started"
-    "Configuration"
-    "Checking a configuration: `tovra-conf-check`"
-    "Staging an update"
-    "Installing it"
-    "Signing the executables"
-    "Compared with other launchers")
-# Passed as one argument, with | between the names.
-list(JOIN TOVRA_REFERENCE_SECTIONS "|" _sections)
-set(_reference ${CMAKE_BINARY_DIR}/REFERENCE.md)
+# The reference for the people who install and configure the launcher: every page of docs/
+# (the developer notes in docs/dev/ stay out), and the example configuration, each with the
+# configured names (package-docs.cmake).
+file(GLOB _pages CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/docs/*.md)
+set(_shipped ${_pages} examples/example.yaml)
+set(_documents_dir ${CMAKE_BINARY_DIR}/shipped)
+list(TRANSFORM _shipped PREPEND ${_documents_dir}/ OUTPUT_VARIABLE _outputs)
+list(TRANSFORM _shipped PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE _inputs)
 add_custom_command(
-  OUTPUT ${_reference}
-  COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${_reference}
-          "-DTITLE=${TOVRA_PRODUCT_NAME} ${TOVRA_VERSION}: reference"
-          "-DSECTIONS=${_sections}"
-          -P ${CMAKE_SOURCE_DIR}/cmake/reference.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/reference.cmake
-  COMMENT "Writing REFERENCE.md from the README"
+  OUTPUT ${_outputs}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_documents_dir}/docs ${_documents_dir}/examples
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT_DIR=${_documents_dir}
+          "-DFILES=${_shipped}" "-DEXECUTABLE_NAME=${TOVRA_EXECUTABLE_NAME}"
+          "-DPRODUCT_NAME=${TOVRA_PRODUCT_NAME}" -P ${CMAKE_SOURCE_DIR}/cmake/package-docs.cmake
+  DEPENDS ${_inputs} ${CMAKE_SOURCE_DIR}/cmake/package-docs.cmake
+  COMMENT "Writing the shipped documents with the configured names"
   VERBATIM)
-add_custom_target(tovra_reference ALL DEPENDS ${_reference})
-install(FILES ${_reference} DESTINATION .)
+add_custom_target(tovra_documents ALL DEPENDS ${_outputs})
+list(TRANSFORM _pages PREPEND ${_documents_dir}/)
+install(FILES ${_pages} DESTINATION docs)
+install(FILES ${_documents_dir}/examples/example.yaml DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ${TOVRA_EXECUTABLE_NAME})

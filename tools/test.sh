@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Sets up, builds and runs every test: the native unit tests with sanitizers and the source
 # checks, every fuzz target for a bounded time, and the Windows tests under Wine with the
-# checks of what ships. Exits non-zero on any failure. The README lists every step.
+# checks of what ships. Exits non-zero on any failure. docs/dev/testing.md lists every step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh native windows fuzz

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 """Makes the release archive with CPack (as the package target does, without building again)
 and checks it as a team receives it: one folder holding the executables as built, the
-example configuration, the reference, the licence and a SHA256SUMS that `sha256sum -c`
-accepts for every other file; entries sorted by name and dated at the commit.
+example configuration, the reference pages of docs/, the licence and a SHA256SUMS that
+`sha256sum -c` accepts for every other file; entries sorted by name and dated at the commit.
   check_package.py CPACK BUILD_DIR SOURCE_DIR NAME VERSION"""
 import hashlib
 import os
@@ -42,22 +42,25 @@ with zipfile.ZipFile(archive) as z:
 shipped = {
     f"{name}.exe": open(os.path.join(bin_dir, f"{name}.exe"), "rb").read(),
     f"{name}-console.exe": open(os.path.join(bin_dir, f"{name}-console.exe"), "rb").read(),
-    "example.yaml": open(os.path.join(source, "examples", "example.yaml"), "rb").read(),
     "LICENSE": open(os.path.join(source, "LICENSE"), "rb").read(),
     "tovra-conf-check.exe": open(os.path.join(bin_dir, "tovra-conf-check.exe"), "rb").read(),
 }
+# The default names are the ones the sources are written in, so the documents ship unchanged:
+# the example configuration and every page of docs/, none of docs/dev/.
+shipped["example.yaml"] = open(os.path.join(source, "examples", "example.yaml"), "rb").read()
+docs = os.path.join(source, "docs")
+for page in sorted(os.listdir(docs)):
+    if page.endswith(".md"):
+        shipped[f"docs/{page}"] = open(os.path.join(docs, page), "rb").read()
+if not any(f.startswith("docs/") for f in shipped):
+    failures.append(f"{docs} holds no page to ship")
 for file, content in shipped.items():
     if files.get(file) != content:
         failures.append(f"{file} is missing or not the file built" if file in files
                         else f"{file} is missing")
-reference = files.get("REFERENCE.md", b"").decode()
-for heading in ("## Configuration\n", "## Output and exit statuses\n", "## Staging an update\n",
-                "## Checking a configuration: `tovra-conf-check`\n", "## Installing it\n",
-                "## Signing the executables\n"):
-    if heading not in reference:
-        failures.append(f"REFERENCE.md lacks {heading.strip()}")
-if "## Tests\n" in reference or "## Building\n" in reference:
-    failures.append("REFERENCE.md holds the sections on building or testing")
+for file in files:
+    if file.startswith("docs/") and file not in shipped:
+        failures.append(f"{file} ships, but docs/ has no such page")
 
 # Every other file is listed once, with its digest, in name order.
 sums = files.get("SHA256SUMS", b"").decode()
