@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Configures and builds a branded tree (the two executables only) with every branding
-# variable set, texts that need escaping and non-ASCII ones included, and checks the result
-# with check_executables.sh. The tree stays, so a second run only rebuilds what changed.
-#   check_branded.sh SOURCE_DIR TREE TOOLCHAIN_FILE OBJDUMP
+# Configures the reproducibility check's tree again with every branding variable set, texts
+# that need escaping and non-ASCII ones included, builds what ships and checks it: the
+# executables with check_executables.sh, the release archive with check_package.py (its
+# documents and example configuration naming the branded executables and product).
+#   check_branded.sh COPY_DIR OBJDUMP CPACK
+# COPY_DIR is the tree that check_reproducible.sh leaves (sources in src/, the tree in out/):
+# a change of names rebuilds only the resources and the documents and links again.
 set -euo pipefail
-source=$1 tree=$2 toolchain=$3 objdump=$4
+copy=$1 objdump=$2 cpack=$3
+here=$(dirname "$0") source=$copy/src tree=$copy/out
 name=acme-start
 version=2.4.1
 product='Acme Stüdio "Pro"'
@@ -13,18 +17,22 @@ company='Acme & Söhne <GmbH>'
 copyright='© 2026 Acme\Labs'
 description='Startet Acme <Werkzeuge> & "Dienste"'
 
-mkdir -p "$tree"
-python3 "$source/tools/make-icon.py" "$source/tests/build/branded-icon.txt" "$tree/acme.ico"
-log=$tree/build.log
-if ! cmake -S "$source" -B "$tree" -G Ninja --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
-       -DTOVRA_TESTS=OFF -DTOVRA_EXECUTABLE_NAME="$name" -DTOVRA_VERSION="$version" \
+# Drawn again only when it changed, so that an unchanged tree builds nothing.
+python3 "$here/../../tools/make-icon.py" "$here/branded-icon.txt" "$copy/acme.ico.new"
+cmp -s "$copy/acme.ico.new" "$copy/acme.ico" || mv "$copy/acme.ico.new" "$copy/acme.ico"
+log=$copy/branded.log
+if ! cmake -S "$source" -B "$tree" -DTOVRA_EXECUTABLE_NAME="$name" -DTOVRA_VERSION="$version" \
        -DTOVRA_PRODUCT_NAME="$product" -DTOVRA_COMPANY_NAME="$company" \
        -DTOVRA_LEGAL_COPYRIGHT="$copyright" -DTOVRA_FILE_DESCRIPTION="$description" \
-       -DTOVRA_ICON="$tree/acme.ico" >"$log" 2>&1 ||
-   ! cmake --build "$tree" --target tovra-launcher tovra-launcher-console >>"$log" 2>&1; then
+       -DTOVRA_ICON="$copy/acme.ico" >"$log" 2>&1 ||
+   ! cmake --build "$tree" >>"$log" 2>&1; then
   cat "$log"
   exit 1
 fi
-exec "$source/tests/build/check_executables.sh" "$objdump" "$tree/acme.ico" "$version" \
-  "$product" "$company" "$copyright" "$description" "$tree/bin/$name.exe" \
-  "$tree/bin/$name-console.exe"
+status=0
+"$here/check_executables.sh" "$objdump" "$copy/acme.ico" "$version" "$product" "$company" \
+  "$copyright" "$description" "$tree/bin/$name.exe" "$tree/bin/$name-console.exe" || status=1
+# The copy has no git history: the archive's time is the one the copy was built with.
+SOURCE_DATE_EPOCH=$(cat "$copy/epoch") python3 "$here/check_package.py" "$cpack" "$tree" \
+  "$source" "$name" "$version" "$product" || status=1
+exit $status

@@ -4,7 +4,10 @@
 and checks it as a team receives it: one folder holding the executables as built, the
 example configuration, the reference pages of docs/, the licence and a SHA256SUMS that
 `sha256sum -c` accepts for every other file; entries sorted by name and dated at the commit.
-  check_package.py CPACK BUILD_DIR SOURCE_DIR NAME VERSION"""
+The documents are written for the default names; a branded archive's copies must name the
+branded executables and product wherever the sources name the defaults, and change nothing
+else.
+  check_package.py CPACK BUILD_DIR SOURCE_DIR NAME VERSION PRODUCT"""
 import hashlib
 import os
 import subprocess
@@ -13,7 +16,10 @@ import tempfile
 import time
 import zipfile
 
-cpack, build, source, name, version = sys.argv[1:6]
+cpack, build, source, name, version, product = sys.argv[1:7]
+default = "tovra-launcher"
+# The launcher prints this line whatever its file name.
+usage = f"usage: {default} CONFIG"
 bin_dir = os.path.join(build, "bin")
 archive = os.path.join(build, f"{name}-{version}-win64.zip")
 made = subprocess.run([cpack, "--config", "CPackConfig.cmake"], cwd=build, capture_output=True,
@@ -45,22 +51,49 @@ shipped = {
     "LICENSE": open(os.path.join(source, "LICENSE"), "rb").read(),
     "tovra-conf-check.exe": open(os.path.join(bin_dir, "tovra-conf-check.exe"), "rb").read(),
 }
-# The default names are the ones the sources are written in, so the documents ship unchanged:
-# the example configuration and every page of docs/, none of docs/dev/.
-shipped["example.yaml"] = open(os.path.join(source, "examples", "example.yaml"), "rb").read()
-docs = os.path.join(source, "docs")
-for page in sorted(os.listdir(docs)):
-    if page.endswith(".md"):
-        shipped[f"docs/{page}"] = open(os.path.join(docs, page), "rb").read()
-if not any(f.startswith("docs/") for f in shipped):
-    failures.append(f"{docs} holds no page to ship")
 for file, content in shipped.items():
     if files.get(file) != content:
         failures.append(f"{file} is missing or not the file built" if file in files
                         else f"{file} is missing")
+
+# The example configuration and every page of docs/, none of docs/dev/.
+documents = {"example.yaml": os.path.join(source, "examples", "example.yaml")}
+docs = os.path.join(source, "docs")
+for page in sorted(os.listdir(docs)):
+    if page.endswith(".md"):
+        documents[f"docs/{page}"] = os.path.join(docs, page)
+if len(documents) == 1:
+    failures.append(f"{docs} holds no page to ship")
 for file in files:
-    if file.startswith("docs/") and file not in shipped:
+    if file.startswith("docs/") and file not in documents:
         failures.append(f"{file} ships, but docs/ has no such page")
+branded = (name, product) != (default, default)
+for file, path in documents.items():
+    written = open(path, "rb").read()
+    if file not in files:
+        failures.append(f"{file} is missing")
+    elif not branded:
+        if files[file] != written:
+            failures.append(f"{file} is not {path} as written")
+    else:
+        ours = files[file].decode().split("\n")
+        theirs = written.decode().split("\n")
+        if len(ours) != len(theirs):
+            failures.append(f"{file} has {len(ours)} lines, {path} {len(theirs)}")
+            continue
+        for number, (line, source_line) in enumerate(zip(ours, theirs), 1):
+            if default in line.replace(usage, ""):
+                failures.append(f"{file}:{number} names {default}: {line}")
+            elif default not in source_line and line != source_line:
+                failures.append(f"{file}:{number} differs from {path} without a name in it")
+if branded:
+    # Where the defaults stood, the branded names must now stand.
+    text = {f: files.get(f, b"").decode() for f in documents}
+    for expected, where in ((f"{name}.exe", "example.yaml"), (f"{name}.exe", "docs/output.md"),
+                            (f"{name}-console.exe", "docs/output.md"),
+                            (product, "docs/README.md")):
+        if expected not in text[where]:
+            failures.append(f"{where} does not name {expected}")
 
 # Every other file is listed once, with its digest, in name order.
 sums = files.get("SHA256SUMS", b"").decode()

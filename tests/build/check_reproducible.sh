@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Builds the executables and the release archive a second time, from a copy of the sources
-# in a clean tree at other paths, and compares them with the main tree's byte for byte.
+# Builds what ships a second time, from a copy of the sources in a clean tree at other paths,
+# and compares the executables and the release archive with the main tree's byte for byte.
 #   check_reproducible.sh SOURCE_DIR BUILD_DIR TOOLCHAIN_FILE ARCHIVE_NAME
 # The copy holds the files git knows of (tracked, or new and not ignored) as they are in the
-# working tree, and libyaml. A pass leaves a stamp of what it compared (the sources and the
-# main tree's results); while those stay the same, a run says so and builds nothing.
+# working tree, and libyaml. Its tree (BUILD_DIR/release-copy) is kept for the branded check,
+# which configures it again with the team's names: one more build of what ships serves both.
+# A pass leaves a stamp of what it compared (the sources and the main tree's results); while
+# those stay the same and the tree is there, a run says so and builds nothing.
 set -euo pipefail
 source=$1 build=$2 toolchain=$3 archive=$4
-scratch=$build/reproducible
-stamp=$build/reproducible.stamp
+copy=$build/release-copy
+stamp=$copy.stamp
 results=(bin/tovra-launcher.exe bin/tovra-launcher-console.exe "$archive")
 
 files() { git -C "$source" ls-files -z --cached --others --exclude-standard; }
@@ -24,37 +26,37 @@ digest() {
 }
 
 key=$(digest)
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ] && [ -f "$copy/out/CMakeCache.txt" ]; then
   echo "sources and results unchanged since the last pass: nothing to rebuild"
   exit 0
 fi
 
-rm -rf "$scratch"
-mkdir -p "$scratch/src"
+rm -rf "$copy" "$stamp"
+mkdir -p "$copy/src"
 (cd "$source" && files | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-   tar --null -T - -cf - && tar -cf - third_party/libyaml) | tar -xif - -C "$scratch/src"
+   tar --null -T - -cf - && tar -cf - third_party/libyaml) | tar -xif - -C "$copy/src"
 # The archive's time is the commit's; the copy has no git history to read it from.
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH
-log=$scratch/build.log
-if ! cmake -S "$scratch/src" -B "$scratch/out" -G Ninja --toolchain "$toolchain" \
+printf '%s\n' "$SOURCE_DATE_EPOCH" >"$copy/epoch"
+log=$copy/build.log
+if ! cmake -S "$copy/src" -B "$copy/out" -G Ninja --toolchain "$toolchain" \
        -DCMAKE_BUILD_TYPE=Release -DTOVRA_TESTS=OFF >"$log" 2>&1 ||
-   ! cmake --build "$scratch/out" --target package >>"$log" 2>&1; then
+   ! cmake --build "$copy/out" --target package >>"$log" 2>&1; then
   cat "$log"
   exit 1
 fi
 
 status=0
 for result in "${results[@]}"; do
-  if cmp -- "$build/$result" "$scratch/out/$result"; then
+  if cmp -- "$build/$result" "$copy/out/$result"; then
     echo "$result: identical ($(stat -c %s "$build/$result") bytes)"
   else
-    echo "FAIL: $result differs between $build and $scratch/out"
+    echo "FAIL: $result differs between $build and $copy/out"
     status=1
   fi
 done
 if [ $status = 0 ]; then
   printf '%s\n' "$key" >"$stamp"
-  rm -rf "$scratch"
 fi
 exit $status
