@@ -18,6 +18,9 @@ constexpr std::string_view kBatchUnsafe = "&|<>^%!()\"\r\n";
 // rules. A batch file is started only when word 0:
 // - is not a bare name (it holds ":", "\" or "/"), so cmd.exe does no search of its own,
 //   which would look in the current directory first;
+// - ends with the found file's extension, any letter case (trailing dots and blanks aside):
+//   cmd.exe completes a name without one from its own PATHEXT, the child's, which may pick
+//   run.bat where the lookup found run.cmd, or a program that no batch rule has checked;
 // - holds none of "%", "!", '"', CR and LF anywhere: cmd.exe expands variables even inside
 //   quotes, and a quote or a line end would end the name early;
 // - when it holds no blank or tab (the encoding then leaves it unquoted), holds none of
@@ -26,8 +29,20 @@ constexpr std::string_view kBatchUnsafe = "&|<>^%!()\"\r\n";
 constexpr std::string_view kBatchNameUnsafe = "%!\"\r\n";
 constexpr std::string_view kBatchNameUnsafeUnquoted = "&|<>^(),;=";
 
-bool namesBatchFileSafely(std::string_view javaPath) {
+// The system drops trailing dots and blanks from a file name: "run.bat. " is run.bat.
+std::string_view withoutTrailingDotsAndBlanks(std::string_view name) {
+  const size_t end = name.find_last_not_of(". ");
+  return name.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+bool namesBatchFileSafely(std::string_view javaPath, std::string_view programPath) {
   if (isBareName(javaPath) || javaPath.find_first_of(kBatchNameUnsafe) != std::string_view::npos) {
+    return false;
+  }
+  // isBatchFile has seen one of the two four-letter extensions at the found file's end.
+  const std::string_view found = withoutTrailingDotsAndBlanks(programPath);
+  if (!endsWithIgnoringAsciiCase(withoutTrailingDotsAndBlanks(javaPath),
+                                 found.substr(found.size() - 4))) {
     return false;
   }
   const bool quoted = javaPath.find_first_of(" \t") != std::string_view::npos;
@@ -37,11 +52,23 @@ bool namesBatchFileSafely(std::string_view javaPath) {
 }  // namespace
 
 bool isBatchFile(std::string_view programPath) {
-  // The system drops trailing dots and blanks from a file name: "run.bat. " is run.bat.
-  const size_t end = programPath.find_last_not_of(". ");
-  programPath = programPath.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  programPath = withoutTrailingDotsAndBlanks(programPath);
   return endsWithIgnoringAsciiCase(programPath, ".bat") ||
          endsWithIgnoringAsciiCase(programPath, ".cmd");
+}
+
+Error batchFileRefusal(std::string_view javaPath, std::string_view programPath,
+                       const std::vector<std::string>& params) {
+  if (!isBatchFile(programPath)) return {};
+  if (!namesBatchFileSafely(javaPath, programPath)) {
+    return Error::failure(unsafeBatchNameText(javaPath));
+  }
+  for (const std::string& param : params) {
+    if (param.find_first_of(kBatchUnsafe) != std::string::npos) {
+      return Error::failure(unsafeBatchArgumentsText(javaPath));
+    }
+  }
+  return {};
 }
 
 Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<std::string>& params,
@@ -52,14 +79,7 @@ Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<s
   LaunchPlan plan;
   plan.programPath = std::move(program).value();
 
-  if (isBatchFile(plan.programPath)) {
-    if (!namesBatchFileSafely(javaPath)) return Error::failure(unsafeBatchNameText(javaPath));
-    for (const std::string& param : params) {
-      if (param.find_first_of(kBatchUnsafe) != std::string::npos) {
-        return Error::failure(unsafeBatchArgumentsText(javaPath));
-      }
-    }
-  }
+  if (Error refused = batchFileRefusal(javaPath, plan.programPath, params)) return refused;
 
   std::vector<std::string> words;
   words.reserve(params.size() + 1);

@@ -43,4 +43,10 @@ Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<s
 /// trailing dots and blanks aside.
 bool isBatchFile(std::string_view programPath);
 
+/// The refusal planJavaLaunch gives when `programPath`, found for `javaPath`, is a batch file
+/// that cmd.exe could take for another or whose `params` it would read as commands; success
+/// for any other program.
+Error batchFileRefusal(std::string_view javaPath, std::string_view programPath,
+                       const std::vector<std::string>& params);
+
 }  // namespace tovra
