@@ -4,6 +4,7 @@
 #include "base/ascii.h"
 #include "base/unicode.h"
 #include "launcher/command_line.h"
+#include "launcher/java_command.h"
 #include "launcher/launch_errors.h"
 
 namespace tovra {
@@ -71,6 +72,15 @@ Error batchFileRefusal(std::string_view javaPath, std::string_view programPath,
   return {};
 }
 
+bool passesExactly(std::string_view word) {
+  // A replacement character would make the word another word.
+  return word.find('\0') == std::string_view::npos && toUtf16Exact(word).has_value();
+}
+
+bool fitsCommandLine(std::string_view commandLine) {
+  return utf16Length(commandLine) <= kMaxCommandLineLength;
+}
+
 Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<std::string>& params,
                                   const LookupEnvironment& env, const FileProbe& files,
                                   const SystemTexts& system) {
@@ -81,14 +91,9 @@ Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<s
 
   if (Error refused = batchFileRefusal(javaPath, plan.programPath, params)) return refused;
 
-  std::vector<std::string> words;
-  words.reserve(params.size() + 1);
-  words.emplace_back(javaPath);
-  words.insert(words.end(), params.begin(), params.end());
-  // A word that cannot be handed over exactly is not handed over at all: a replacement
-  // character would make it another word.
+  const std::vector<std::string> words = javaCommand(javaPath, params);
   for (const std::string& word : words) {
-    if (word.find('\0') != std::string::npos || !toUtf16Exact(word)) {
+    if (!passesExactly(word)) {
       return Error::failure(stepText("CreateProcess", plan.programPath, kInvalidArgument));
     }
   }
@@ -100,7 +105,7 @@ Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<s
   plan.commandLine = buildCommandLine(words);
   // Refused here as the system would refuse it, rather than cut short by a system that
   // does not (Wine starts the program with the line cut at the limit).
-  if (utf16Length(plan.commandLine) > kMaxCommandLineLength) {
+  if (!fitsCommandLine(plan.commandLine)) {
     return Error::failure(
         stepText("CreateProcess", plan.programPath, system.message(kCommandLineTooLongError)));
   }

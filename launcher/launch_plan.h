@@ -49,4 +49,11 @@ bool isBatchFile(std::string_view programPath);
 Error batchFileRefusal(std::string_view javaPath, std::string_view programPath,
                        const std::vector<std::string>& params);
 
+/// False for a word that cannot be handed over exactly, and so is not handed over at all:
+/// one with a zero character, or one that is not valid UTF-8.
+bool passesExactly(std::string_view word);
+
+/// True for an encoded command line short enough for the system to start.
+bool fitsCommandLine(std::string_view commandLine);
+
 }  // namespace tovra

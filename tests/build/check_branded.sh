@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Configures and builds a branded tree (the two executables only) with every branding
+# Configures and builds a branded tree (the shipped executables only) with every branding
 # variable set, texts that need escaping and non-ASCII ones included, and checks the result
 # with check_executables.sh. The tree stays, so a second run only rebuilds what changed.
 #   check_branded.sh SOURCE_DIR TREE TOOLCHAIN_FILE OBJDUMP
@@ -21,10 +21,11 @@ if ! cmake -S "$source" -B "$tree" -G Ninja --toolchain "$toolchain" -DCMAKE_BUI
        -DTOVRA_PRODUCT_NAME="$product" -DTOVRA_COMPANY_NAME="$company" \
        -DTOVRA_LEGAL_COPYRIGHT="$copyright" -DTOVRA_FILE_DESCRIPTION="$description" \
        -DTOVRA_ICON="$tree/acme.ico" >"$log" 2>&1 ||
-   ! cmake --build "$tree" --target tovra-launcher tovra-launcher-console >>"$log" 2>&1; then
+   ! cmake --build "$tree" --target tovra-launcher tovra-launcher-console tovra-conf-check \
+       >>"$log" 2>&1; then
   cat "$log"
   exit 1
 fi
 exec "$source/tests/build/check_executables.sh" "$objdump" "$tree/acme.ico" "$version" \
   "$product" "$company" "$copyright" "$description" "$tree/bin/$name.exe" \
-  "$tree/bin/$name-console.exe"
+  "$tree/bin/$name-console.exe" "$tree/bin/tovra-conf-check.exe" "$name"
