@@ -117,6 +117,11 @@ class LauncherTest : public ::testing::Test {
     words.insert(words.end(), conf.applicationArguments.begin(), conf.applicationArguments.end());
     return words;
   }
+  /// What the launcher prints when it refuses to start `conf`'s program with `error`.
+  static std::string refusedOutput(const std::string& confPath, const Conf& conf,
+                                   const std::string& error) {
+    return "read conf " + confPath + "\n" + runLineOf(conf) + "\nlaunch error " + error + "\n";
+  }
   static std::string runLineOf(const Conf& conf) {
     std::string line = "run " + conf.javaExecutable + " [";
     const Words words = params(conf);
@@ -625,9 +630,9 @@ TEST_F(LauncherTest, RefusesABatchFileNamedWithoutItsExtension) {
     const std::string confPath = writeConf(conf);
     const ChildResult result = launch(confPath, spec);
     ASSERT_TRUE(result.started);
-    EXPECT_EQ(result.out, "read conf " + confPath + "\n" + runLineOf(conf) + "\nlaunch error " +
-                              conf.javaExecutable +
-                              ": batch file cannot be named safely to cmd.exe\n");
+    EXPECT_EQ(result.out, refusedOutput(confPath, conf,
+                                        conf.javaExecutable +
+                                            ": batch file cannot be named safely to cmd.exe"));
     EXPECT_EQ(result.exitCode, 4294967295u);
     EXPECT_FALSE(exists(work / "cmd-ran.txt"));
     EXPECT_FALSE(exists(work / "bat-ran.txt"));
