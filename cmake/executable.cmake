@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # The launcher executable and its console twin: the same code, the same resources, only the
 # PE subsystem differs. Names, version and icon come from cmake/branding.cmake.
+include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
 
 if(TOVRA_ICON_IS_DEFAULT)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -25,21 +26,9 @@ foreach(variant IN ITEMS gui console)
     set(TOVRA_EXE_NAME ${TOVRA_EXECUTABLE_NAME}-console)
     set(_subsystem -mconsole)
   endif()
-  set(_generated ${CMAKE_CURRENT_BINARY_DIR}/${_target})
-  # The comments are for the manifest's readers here, not for every copy of the executable.
-  file(READ ${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in _manifest)
-  string(REGEX REPLACE "\n *<!--[^>]*-->" "" _manifest "${_manifest}")
-  file(CONFIGURE OUTPUT ${_generated}.manifest CONTENT "${_manifest}" @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in)
-  set(TOVRA_MANIFEST_FILE ${_generated}.manifest)
-  configure_file(${CMAKE_SOURCE_DIR}/launcher/resources/launcher.rc.in ${_generated}.rc @ONLY)
-  # windres reports no dependencies: name the files the script pulls in.
-  set_source_files_properties(${_generated}.rc PROPERTIES
-    OBJECT_DEPENDS "${TOVRA_MANIFEST_FILE};${TOVRA_ICON_FILE}")
+  tovra_executable_resources(TARGET ${_target} EXE_NAME ${TOVRA_EXE_NAME} OUT_RC _rc)
 
-  add_executable(${_target} ${CMAKE_SOURCE_DIR}/launcher/main.cpp ${_generated}.rc
-                 ${TOVRA_ICON_FILE})
+  add_executable(${_target} ${CMAKE_SOURCE_DIR}/launcher/main.cpp ${_rc} ${TOVRA_ICON_FILE})
   set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME})
   target_compile_options(${_target} PRIVATE ${TOVRA_WARNINGS} ${TOVRA_PRODUCT_OPTIONS})
   target_link_options(${_target} PRIVATE ${_subsystem} ${TOVRA_EXECUTABLE_LINK_OPTIONS}

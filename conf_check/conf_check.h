@@ -2,17 +2,24 @@
 //
 // For each file named, in order, standard output gets:
 //   read conf <path>                     as the launcher prints it
-//   <error text>                         when the file fails: the launcher's own text, or
-//   ok                                   when it decodes, then the record, one field a line,
-//   baseDir "C:\\App"                    texts and list items quoted with backslash
-//   update.rollUpdate true               escapes ("%q"), so that every value stays on its
-//   ...                                  line,
+//   <error text>                         when the file fails to decode: the launcher's own
+//                                        text, or
+//   ok                                   when it decodes ("will not start" when an error
+//   baseDir "C:\\App"                    below is certain), then the record, one field a
+//   update.rollUpdate true               line, texts and list items quoted with backslash
+//   ...                                  escapes ("%q"), so that every value stays on its
+//                                        line,
 //   run <javaExecutable> [<arguments>]   the run line the launcher would print, and
 //   update dir <dir>                     the update directory it looks at, followed by
 //                                        " (rollUpdate is false)" when it looks at none.
-// Standard error gets "warning: <path>:<line>: <text>" lines for a file that decodes (see
-// conf_warnings.h). Exit status: 0 when every file decodes, 1 when any fails, 2 when the
-// command line names no file or an unknown option ("--help" prints the usage, status 0).
+// What is not printable in a value (a control character an escape gave) is written as
+// \xhh, \uhhhh or \Uhhhhhhhh in every line, the run line and error texts included.
+// Standard error gets "error: <path>:<line>: <text>" lines for what will certainly keep the
+// launcher from starting Java, and "warning: <path>:<line>: <text>" lines for what is
+// almost always a mistake or depends on the machine (see conf_warnings.h). Exit status: 0
+// when every file decodes without errors, 1 when any fails or has an error (or, with
+// "--strict", a warning), 2 when the command line names no file or an unknown option
+// ("--help" prints the usage and "--version" the version, status 0).
 #pragma once
 
 #include <functional>
@@ -34,14 +41,17 @@ using ConfReader =
 /// Takes a piece of output, written as it is.
 using Writer = std::function<void(std::string_view text)>;
 
-inline constexpr std::string_view kUsage = "usage: tovra-conf-check CONFIG...\n";
+inline constexpr std::string_view kUsage =
+    "usage: tovra-conf-check [--strict] CONFIG...\n"
+    "       tovra-conf-check --version\n";
 
 /// Runs the checker on `args`, the words after the program's name, and gives its exit
 /// status.
 int runConfCheck(std::span<const std::string> args, const ConfReader& read, const Writer& out,
                  const Writer& err);
 
-/// The lines after "read conf <path>" for a file that decoded into `conf`.
-std::string recordReport(const AppConf& conf);
+/// The lines after "read conf <path>" for a file that decoded into `conf`, which `starts`
+/// tells whether nothing certainly keeps from starting.
+std::string recordReport(const AppConf& conf, bool starts);
 
 }  // namespace tovra::conf_check

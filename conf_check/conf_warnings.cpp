@@ -4,10 +4,15 @@
 #include <algorithm>
 #include <array>
 
+#include "base/unicode.h"
 #include "conf_check/key_suggestion.h"
+#include "launcher/ansi_arguments.h"
+#include "launcher/command_line.h"
 #include "launcher/config/conf_fields.h"
 #include "launcher/config/quote.h"
 #include "launcher/config/yaml_tree.h"
+#include "launcher/java_command.h"
+#include "launcher/launch_plan.h"
 #include "launcher/program_lookup.h"
 
 namespace tovra::conf_check {
@@ -75,8 +80,13 @@ std::string characterName(char32_t c) {
 
 }  // namespace
 
-void ConfWarnings::add(std::size_t line, std::string text) {
-  warnings_.push_back({line, std::move(text)});
+void ConfWarnings::add(std::size_t line, std::string text, bool error) {
+  warnings_.push_back({line, std::move(text), error});
+}
+
+std::size_t ConfWarnings::lineOf(std::string_view field) const {
+  const auto found = fieldLines_.find(field);
+  return found == fieldLines_.end() ? 0 : found->second;
 }
 
 void ConfWarnings::unknownKey(std::size_t keyNode, std::size_t line, std::string_view key,
@@ -103,8 +113,7 @@ void ConfWarnings::unknownKey(std::size_t keyNode, std::size_t line, std::string
 }
 
 void ConfWarnings::fieldKey(std::string_view field, std::size_t line) {
-  if (field == "javaExecutable") javaExecutableLine_ = line;
-  if (field == "baseDir") baseDirLine_ = line;
+  fieldLines_.insert_or_assign(std::string(field), line);
 }
 
 void ConfWarnings::textValue(std::size_t node, std::span<const config::ControlEscape> controls) {
@@ -115,25 +124,94 @@ void ConfWarnings::textValue(std::size_t node, std::span<const config::ControlEs
   }
 }
 
+void ConfWarnings::checkJavaCommand(const AppConf& conf) {
+  const TovraApplicationConf& app = conf.TovraApplication;
+  const std::string& java = app.JavaExecutable;
+  const std::size_t javaLine = std::max(lineOf("javaExecutable"), std::size_t{1});
+  const std::vector<std::string> params = cmdParams(conf);
+  // A batch file by its extension is the file the lookup finds, when it finds one at all.
+  if (const Error refused = batchFileRefusal(java, java, params)) {
+    add(javaLine,
+        "javaExecutable is a batch file that the launcher refuses to start: " + refused.text(),
+        true);
+  }
+
+  struct Field {
+    std::string_view key;
+    std::vector<std::string> words;
+  };
+  const Field fields[] = {
+      {"javaExecutable", {java}},
+      {"jvmOpts", app.JvmOpts},
+      {"platformBootstrap", {app.PlatformBootstrap}},
+      {"baseDir", {conf.BaseDir}},
+      {"platformUpdateUrl", {app.PlatformUpdateUrl}},
+      {"applicationUpdateUrl", {app.ApplicationUpdateUrl}},
+      {"applicationArguments", app.ApplicationArguments},
+  };
+  bool allPass = true;
+  for (const Field& field : fields) {
+    const std::size_t line = std::max(lineOf(field.key), std::size_t{1});
+    const auto fails = std::find_if_not(field.words.begin(), field.words.end(), passesExactly);
+    if (fails != field.words.end()) {
+      allPass = false;
+      add(line,
+          std::string(field.key) +
+              (fails->find('\0') != std::string::npos ? " holds a zero character"
+                                                      : " is not valid UTF-8") +
+              ", which no command line carries, so the launcher cannot start Java",
+          true);
+    } else if (!std::all_of(field.words.begin(), field.words.end(), passesInEveryAnsiCodePage)) {
+      add(line, std::string(field.key) +
+                    " holds characters outside ASCII: whether the launcher can pass them to "
+                    "Java exactly depends on the ANSI code page of the machine it runs on");
+    }
+  }
+
+  if (!allPass) return;
+  const std::string commandLine = buildCommandLine(javaCommand(java, params));
+  if (!fitsCommandLine(commandLine)) {
+    add(javaLine,
+        "the Java command line is " + std::to_string(utf16Length(commandLine)) +
+            " characters long, over the " + std::to_string(kMaxCommandLineLength) +
+            " that Windows starts a program with, so the launcher cannot start Java",
+        true);
+  }
+}
+
 std::vector<Warning> ConfWarnings::finish(const AppConf& conf) {
   const std::string& java = conf.TovraApplication.JavaExecutable;
+  const std::size_t javaLine = lineOf("javaExecutable");
   if (java.empty()) {
-    add(javaExecutableLine_ == 0 ? std::size_t{1} : javaExecutableLine_,
-        javaExecutableLine_ == 0 ? "no javaExecutable is set, so there is no program to start"
-                                 : "javaExecutable is empty, so there is no program to start");
+    add(javaLine == 0 ? std::size_t{1} : javaLine,
+        javaLine == 0 ? "no javaExecutable is set, so there is no program to start"
+                      : "javaExecutable is empty, so there is no program to start",
+        true);
+  } else if (!isBareName(java) && !isAbsolutePath(java)) {
+    add(std::max(javaLine, std::size_t{1}),
+        "javaExecutable " + config::quoted(java) +
+            " is relative, so the program started depends on the current directory");
+  }
+  const std::string& bootstrap = conf.TovraApplication.PlatformBootstrap;
+  if (!bootstrap.empty() && !isAbsolutePath(bootstrap)) {
+    add(std::max(lineOf("platformBootstrap"), std::size_t{1}),
+        "platformBootstrap " + config::quoted(bootstrap) +
+            " is relative, so the archive Java opens depends on the current directory");
   }
   const std::string& base = conf.BaseDir;
+  const std::size_t baseDirLine = lineOf("baseDir");
   constexpr std::string_view kDirectories =
       "the update directory and the application's base directory";
   if (base.empty()) {
-    add(baseDirLine_ == 0 ? std::size_t{1} : baseDirLine_,
-        (baseDirLine_ == 0 ? "no baseDir is set, so " : "baseDir is empty, so ") +
+    add(baseDirLine == 0 ? std::size_t{1} : baseDirLine,
+        (baseDirLine == 0 ? "no baseDir is set, so " : "baseDir is empty, so ") +
             std::string(kDirectories) + " are the current directory");
   } else if (!isAbsolutePath(base)) {  // "\App" and "C:App" hang on the current drive
-    add(baseDirLine_ == 0 ? std::size_t{1} : baseDirLine_,
+    add(baseDirLine == 0 ? std::size_t{1} : baseDirLine,
         "baseDir " + config::quoted(base) + " is relative, so " + std::string(kDirectories) +
             " depend on the current directory");
   }
+  if (!java.empty()) checkJavaCommand(conf);
   std::stable_sort(warnings_.begin(), warnings_.end(),
                    [](const Warning& a, const Warning& b) { return a.line < b.line; });
   return std::move(warnings_);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,15 +18,23 @@ struct Warning {
   /// The line it concerns, counted from 1.
   std::size_t line = 0;
   std::string text;
+  /// The launcher will certainly not start Java with this file, wherever it runs.
+  bool error = false;
 };
 
 /// Hears what decoding meets and turns it, with the decoded record, into warnings:
 /// - a key that names no field where the record has fields, with the key it most likely
 ///   meant (the closest at that level, or the same key of another record);
 /// - an escape in a double-quoted value that gave a control character: "C:\temp" holds a tab;
-/// - an empty or missing `javaExecutable`: there is nothing to start;
 /// - an empty, missing or relative `baseDir`: the update directory and the application's
-///   base directory then depend on the current directory.
+///   base directory then depend on the current directory;
+/// - a relative `javaExecutable` path (a bare name is searched for) or `platformBootstrap`;
+/// - a word of the Java command outside ASCII: the ANSI code page decides whether it passes.
+/// And into errors, for what no machine would start:
+/// - an empty or missing `javaExecutable`: there is nothing to start;
+/// - a `javaExecutable` that is a batch file by its extension and that the launcher's batch
+///   rules refuse, given the arguments;
+/// - a word of the Java command that no command line carries, or a command line too long.
 class ConfWarnings final : public config::DecodeObserver {
  public:
   void unknownKey(std::size_t keyNode, std::size_t line, std::string_view key,
@@ -37,13 +47,15 @@ class ConfWarnings final : public config::DecodeObserver {
   std::vector<Warning> finish(const AppConf& conf);
 
  private:
-  void add(std::size_t line, std::string text);
+  void add(std::size_t line, std::string text, bool error = false);
+  /// The line of the last key naming `field`; 0 when there is none.
+  std::size_t lineOf(std::string_view field) const;
+  void checkJavaCommand(const AppConf& conf);
 
   std::vector<Warning> warnings_;
   std::set<std::size_t> seenKeys_;
   std::set<std::size_t> seenValues_;
-  std::size_t javaExecutableLine_ = 0;
-  std::size_t baseDirLine_ = 0;
+  std::map<std::string, std::size_t, std::less<>> fieldLines_;
 };
 
 }  // namespace tovra::conf_check

@@ -38,4 +38,11 @@ bool passesExactlyInAnsi(std::string_view word, AnsiConversion toAnsi) {
   return true;
 }
 
+bool passesInEveryAnsiCodePage(std::string_view word) {
+  for (const char c : word) {
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace tovra

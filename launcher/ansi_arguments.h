@@ -15,4 +15,7 @@ using AnsiConversion = std::string (*)(std::u16string_view text);
 /// boundaries of the ANSI command line; any other loss stays inside the word.
 bool passesExactlyInAnsi(std::string_view word, AnsiConversion toAnsi);
 
+/// True for a word that passesExactlyInAnsi accepts whatever the code page: ASCII alone.
+bool passesInEveryAnsiCodePage(std::string_view word);
+
 }  // namespace tovra

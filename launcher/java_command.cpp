@@ -14,6 +14,15 @@ std::vector<std::string> cmdParams(const AppConf& conf) {
   return params;
 }
 
+std::vector<std::string> javaCommand(std::string_view javaPath,
+                                     const std::vector<std::string>& params) {
+  std::vector<std::string> words;
+  words.reserve(params.size() + 1);
+  words.emplace_back(javaPath);
+  words.insert(words.end(), params.begin(), params.end());
+  return words;
+}
+
 std::string runLine(std::string_view javaPath, const std::vector<std::string>& params) {
   std::string line = "run ";
   line.append(javaPath).append(" [");

@@ -14,6 +14,11 @@ namespace tovra {
 /// Every value goes in exactly as configured, empty ones included.
 std::vector<std::string> cmdParams(const AppConf& conf);
 
+/// The Java command: word 0 the configured program text exactly, not the file found for it,
+/// then `params`.
+std::vector<std::string> javaCommand(std::string_view javaPath,
+                                     const std::vector<std::string>& params);
+
 /// "run <javaPath> [<params joined by blanks>]", no line end, nothing quoted.
 std::string runLine(std::string_view javaPath, const std::vector<std::string>& params);
 

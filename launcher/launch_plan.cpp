@@ -4,6 +4,7 @@
 #include "base/ascii.h"
 #include "base/unicode.h"
 #include "launcher/command_line.h"
+#include "launcher/java_command.h"
 #include "launcher/launch_errors.h"
 
 namespace tovra {
@@ -18,6 +19,9 @@ constexpr std::string_view kBatchUnsafe = "&|<>^%!()\"\r\n";
 // rules. A batch file is started only when word 0:
 // - is not a bare name (it holds ":", "\" or "/"), so cmd.exe does no search of its own,
 //   which would look in the current directory first;
+// - ends with the found file's extension, any letter case (trailing dots and blanks aside):
+//   cmd.exe completes a name without one from its own PATHEXT, the child's, which may pick
+//   run.bat where the lookup found run.cmd, or a program that no batch rule has checked;
 // - holds none of "%", "!", '"', CR and LF anywhere: cmd.exe expands variables even inside
 //   quotes, and a quote or a line end would end the name early;
 // - when it holds no blank or tab (the encoding then leaves it unquoted), holds none of
@@ -26,8 +30,20 @@ constexpr std::string_view kBatchUnsafe = "&|<>^%!()\"\r\n";
 constexpr std::string_view kBatchNameUnsafe = "%!\"\r\n";
 constexpr std::string_view kBatchNameUnsafeUnquoted = "&|<>^(),;=";
 
-bool namesBatchFileSafely(std::string_view javaPath) {
+// The system drops trailing dots and blanks from a file name: "run.bat. " is run.bat.
+std::string_view withoutTrailingDotsAndBlanks(std::string_view name) {
+  const size_t end = name.find_last_not_of(". ");
+  return name.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+bool namesBatchFileSafely(std::string_view javaPath, std::string_view programPath) {
   if (isBareName(javaPath) || javaPath.find_first_of(kBatchNameUnsafe) != std::string_view::npos) {
+    return false;
+  }
+  // isBatchFile has seen one of the two four-letter extensions at the found file's end.
+  const std::string_view found = withoutTrailingDotsAndBlanks(programPath);
+  if (!endsWithIgnoringAsciiCase(withoutTrailingDotsAndBlanks(javaPath),
+                                 found.substr(found.size() - 4))) {
     return false;
   }
   const bool quoted = javaPath.find_first_of(" \t") != std::string_view::npos;
@@ -37,11 +53,32 @@ bool namesBatchFileSafely(std::string_view javaPath) {
 }  // namespace
 
 bool isBatchFile(std::string_view programPath) {
-  // The system drops trailing dots and blanks from a file name: "run.bat. " is run.bat.
-  const size_t end = programPath.find_last_not_of(". ");
-  programPath = programPath.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  programPath = withoutTrailingDotsAndBlanks(programPath);
   return endsWithIgnoringAsciiCase(programPath, ".bat") ||
          endsWithIgnoringAsciiCase(programPath, ".cmd");
+}
+
+Error batchFileRefusal(std::string_view javaPath, std::string_view programPath,
+                       const std::vector<std::string>& params) {
+  if (!isBatchFile(programPath)) return {};
+  if (!namesBatchFileSafely(javaPath, programPath)) {
+    return Error::failure(unsafeBatchNameText(javaPath));
+  }
+  for (const std::string& param : params) {
+    if (param.find_first_of(kBatchUnsafe) != std::string::npos) {
+      return Error::failure(unsafeBatchArgumentsText(javaPath));
+    }
+  }
+  return {};
+}
+
+bool passesExactly(std::string_view word) {
+  // A replacement character would make the word another word.
+  return word.find('\0') == std::string_view::npos && toUtf16Exact(word).has_value();
+}
+
+bool fitsCommandLine(std::string_view commandLine) {
+  return utf16Length(commandLine) <= kMaxCommandLineLength;
 }
 
 Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<std::string>& params,
@@ -52,23 +89,11 @@ Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<s
   LaunchPlan plan;
   plan.programPath = std::move(program).value();
 
-  if (isBatchFile(plan.programPath)) {
-    if (!namesBatchFileSafely(javaPath)) return Error::failure(unsafeBatchNameText(javaPath));
-    for (const std::string& param : params) {
-      if (param.find_first_of(kBatchUnsafe) != std::string::npos) {
-        return Error::failure(unsafeBatchArgumentsText(javaPath));
-      }
-    }
-  }
+  if (Error refused = batchFileRefusal(javaPath, plan.programPath, params)) return refused;
 
-  std::vector<std::string> words;
-  words.reserve(params.size() + 1);
-  words.emplace_back(javaPath);
-  words.insert(words.end(), params.begin(), params.end());
-  // A word that cannot be handed over exactly is not handed over at all: a replacement
-  // character would make it another word.
+  const std::vector<std::string> words = javaCommand(javaPath, params);
   for (const std::string& word : words) {
-    if (word.find('\0') != std::string::npos || !toUtf16Exact(word)) {
+    if (!passesExactly(word)) {
       return Error::failure(stepText("CreateProcess", plan.programPath, kInvalidArgument));
     }
   }
@@ -80,7 +105,7 @@ Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<s
   plan.commandLine = buildCommandLine(words);
   // Refused here as the system would refuse it, rather than cut short by a system that
   // does not (Wine starts the program with the line cut at the limit).
-  if (utf16Length(plan.commandLine) > kMaxCommandLineLength) {
+  if (!fitsCommandLine(plan.commandLine)) {
     return Error::failure(
         stepText("CreateProcess", plan.programPath, system.message(kCommandLineTooLongError)));
   }

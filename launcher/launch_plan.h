@@ -43,4 +43,17 @@ Result<LaunchPlan> planJavaLaunch(std::string_view javaPath, const std::vector<s
 /// trailing dots and blanks aside.
 bool isBatchFile(std::string_view programPath);
 
+/// The refusal planJavaLaunch gives when `programPath`, found for `javaPath`, is a batch file
+/// that cmd.exe could take for another or whose `params` it would read as commands; success
+/// for any other program.
+Error batchFileRefusal(std::string_view javaPath, std::string_view programPath,
+                       const std::vector<std::string>& params);
+
+/// False for a word that cannot be handed over exactly, and so is not handed over at all:
+/// one with a zero character, or one that is not valid UTF-8.
+bool passesExactly(std::string_view word);
+
+/// True for an encoded command line short enough for the system to start.
+bool fitsCommandLine(std::string_view commandLine);
+
 }  // namespace tovra

@@ -48,8 +48,10 @@ Decoded decodeUtf8(std::string_view text) {
   return {cp, length};
 }
 
-void appendEscaped(std::string& out, char32_t cp) {
-  switch (cp) {
+/// The escape of a character that is not printable: by its letter where it has one and
+/// `letters` allows it, otherwise by its number (a zero character has no letter).
+void appendEscaped(std::string& out, char32_t cp, bool letters) {
+  switch (letters ? cp : U'\0') {
     case '\a':
       out += "\\a";
       return;
@@ -86,12 +88,9 @@ void appendEscaped(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace
-
-std::string quoted(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out.push_back('"');
+/// Appends `text` to `out` with every character that is not printable escaped, and with `"`
+/// and `\` escaped too when `quoting`.
+void appendShown(std::string& out, std::string_view text, bool quoting) {
   while (!text.empty()) {
     const Decoded d = decodeUtf8(text);
     if (d.length == 0) {
@@ -100,17 +99,33 @@ std::string quoted(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    if (d.codePoint == '"' || d.codePoint == '\\') {
+    if (quoting && (d.codePoint == '"' || d.codePoint == '\\')) {
       out.push_back('\\');
       out.push_back(static_cast<char>(d.codePoint));
     } else if (isPrintable(d.codePoint)) {
       out.append(text.substr(0, d.length));
     } else {
-      appendEscaped(out, d.codePoint);
+      appendEscaped(out, d.codePoint, quoting);
     }
     text.remove_prefix(d.length);
   }
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
   out.push_back('"');
+  appendShown(out, text, true);
+  out.push_back('"');
+  return out;
+}
+
+std::string shownUnquoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendShown(out, text, false);
   return out;
 }
 

@@ -15,4 +15,9 @@ namespace tovra::config {
 /// Hexadecimal digits are lower case.
 std::string quoted(std::string_view text);
 
+/// `text` as it is, except that what `quoted` escapes as not printable is escaped by its
+/// number alone (\xhh, \uhhhh, \Uhhhhhhhh), so that a tab never reads as the "\t" of a
+/// Windows path; `"` and `\` stand as they are.
+std::string shownUnquoted(std::string_view text);
+
 }  // namespace tovra::config

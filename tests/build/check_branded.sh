@@ -31,7 +31,8 @@ if ! cmake -S "$source" -B "$tree" -DTOVRA_EXECUTABLE_NAME="$name" -DTOVRA_VERSI
 fi
 status=0
 "$here/check_executables.sh" "$objdump" "$copy/acme.ico" "$version" "$product" "$company" \
-  "$copyright" "$description" "$tree/bin/$name.exe" "$tree/bin/$name-console.exe" || status=1
+  "$copyright" "$description" "$tree/bin/$name.exe" "$tree/bin/$name-console.exe" \
+  "$tree/bin/tovra-conf-check.exe" "$name" || status=1
 # The copy has no git history: the archive's time is the one the copy was built with.
 SOURCE_DATE_EPOCH=$(cat "$copy/epoch") python3 "$here/check_package.py" "$cpack" "$tree" \
   "$source" "$name" "$version" "$product" || status=1

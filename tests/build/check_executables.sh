@@ -4,9 +4,13 @@
 # Windows version in the header, imports, security flags, and the embedded manifest,
 # version resource and icon against the branding they were built with.
 #   check_executables.sh OBJDUMP ICO VERSION PRODUCT COMPANY COPYRIGHT DESCRIPTION GUI CONSOLE
-# The base name of each file is the name the resources must carry.
+#                        [CHECKER LAUNCHER_NAME]
+# The base name of each file is the name the resources must carry. CHECKER, the configuration
+# checker, is held to the same manifest and version resource, with no icon and a description
+# that names the launcher.
 set -uo pipefail
 objdump=$1 ico=$2 version=$3 product=$4 company=$5 copyright=$6 description=$7 gui=$8 console=$9
+checker=${10:-} launcher_name=${11:-}
 here=$(dirname "$0")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -15,9 +19,35 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 quad=$version
 while [ "$(tr -cd . <<<"$quad" | wc -c)" -lt 3 ]; do quad=$quad.0; done
 
-check() {
-  local exe=$1 subsystem=$2 headers name resources
+# The manifest and the version resource, exactly, and the icon unless told there is none.
+#   check_resources EXE DESCRIPTION ICON|no-icon
+check_resources() {
+  local exe=$1 description=$2 icon=$3 name resources
   name=$(basename "$exe" .exe)
+  for needle in 'level="asInvoker"' 'uiAccess="false"' '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a' \
+                '<longPathAware' ; do
+    grep -aq -- "$needle" "$exe" || fail "$exe: manifest lacks $needle"
+  done
+
+  # The version resource, the manifest's identity and the icon, exactly.
+  resources=$(python3 "$here/pe_resources.py" "$exe") || { fail "$exe: resources unreadable"; return; }
+  local expected line
+  expected=$(printf '%s\n' \
+    "version.file=$quad" "version.product=$quad" \
+    "version.CompanyName=$company" "version.FileDescription=$description" \
+    "version.FileVersion=$version" "version.InternalName=$name" \
+    "version.LegalCopyright=$copyright" "version.OriginalFilename=$name.exe" \
+    "version.ProductName=$product" "version.ProductVersion=$version" \
+    "manifest.name=$name" "manifest.version=$quad" "manifest.description=$description"
+    [ "$icon" = no-icon ] || python3 "$here/pe_resources.py" --ico "$icon")
+  while IFS= read -r line; do
+    grep -qxF -- "$line" <<<"$resources" ||
+      fail "$exe: no '$line' among: $(grep -F "${line%%=*}=" <<<"$resources" || echo nothing)"
+  done <<<"$expected"
+}
+
+check() {
+  local exe=$1 subsystem=$2 headers
   [ -f "$exe" ] || { fail "$exe does not exist"; return; }
   headers=$("$objdump" -p "$exe") || { fail "$exe: objdump failed"; return; }
   grep -Eq "^Subsystem[[:space:]]+0000000$subsystem" <<<"$headers" ||
@@ -57,26 +87,7 @@ check() {
     (( (16#$flags & bit) == bit )) || fail "$exe: DllCharacteristics $flags lacks $bit"
   done
 
-  for needle in 'level="asInvoker"' 'uiAccess="false"' '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a' \
-                '<longPathAware' ; do
-    grep -aq -- "$needle" "$exe" || fail "$exe: manifest lacks $needle"
-  done
-
-  # The version resource, the manifest's identity and the icon, exactly.
-  resources=$(python3 "$here/pe_resources.py" "$exe") || { fail "$exe: resources unreadable"; return; }
-  local expected line
-  expected=$(printf '%s\n' \
-    "version.file=$quad" "version.product=$quad" \
-    "version.CompanyName=$company" "version.FileDescription=$description" \
-    "version.FileVersion=$version" "version.InternalName=$name" \
-    "version.LegalCopyright=$copyright" "version.OriginalFilename=$name.exe" \
-    "version.ProductName=$product" "version.ProductVersion=$version" \
-    "manifest.name=$name" "manifest.version=$quad" "manifest.description=$description"
-    python3 "$here/pe_resources.py" --ico "$ico")
-  while IFS= read -r line; do
-    grep -qxF -- "$line" <<<"$resources" ||
-      fail "$exe: no '$line' among: $(grep -F "${line%%=*}=" <<<"$resources" || echo nothing)"
-  done <<<"$expected"
+  check_resources "$exe" "$description" "$ico"
 
   grep -q '\.symtab\|^SYMBOL TABLE' <("$objdump" -h "$exe") && fail "$exe: not stripped"
   # Every byte is read from disk on each start: the launcher stays within 160 KiB.
@@ -88,4 +99,11 @@ check() {
 
 check "$gui" 2
 check "$console" 3
+if [ -n "$checker" ]; then
+  if [ -f "$checker" ]; then
+    check_resources "$checker" "Checks $launcher_name configuration files" no-icon
+  else
+    fail "$checker does not exist"
+  fi
+fi
 exit $((failures > 0))

@@ -120,7 +120,9 @@ std::string quiet(const std::string& lines) {
   return "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: java\n" + lines;
 }
 
-const std::string kUsage = "usage: tovra-conf-check CONFIG...\n";
+const std::string kUsage =
+    "usage: tovra-conf-check [--strict] CONFIG...\n"
+    "       tovra-conf-check --version\n";
 
 struct Case {
   std::string_view name;
@@ -168,12 +170,12 @@ TEST(ConfCheck, ReportsEachFileAsTheLauncherReadsIt) {
        0,
        "read conf app.yaml\n" + kSampleReport,
        ""},
-      {"every default, and the warnings for them",
+      {"every default, and what is wrong with them",
        {{"empty.yaml", ""}},
        {"empty.yaml"},
-       0,
+       1,
        "read conf empty.yaml\n"
-       "ok\n"
+       "will not start\n"
        "baseDir \"\"\n"
        "update.rollUpdate false\n"
        "update.cleanAfterUpdate false\n"
@@ -185,7 +187,7 @@ TEST(ConfCheck, ReportsEachFileAsTheLauncherReadsIt) {
        "tovraApplication.applicationArguments []\n"
        "run  [-jar    ]\n"
        "update dir update (rollUpdate is false)\n",
-       "warning: empty.yaml:1: no javaExecutable is set, so there is no program to start\n"
+       "error: empty.yaml:1: no javaExecutable is set, so there is no program to start\n"
        "warning: empty.yaml:1: no baseDir is set, so the update directory and the "
        "application's base directory are the current directory\n"},
       {"texts quoted in the record, as they are in the run line",
@@ -204,10 +206,13 @@ TEST(ConfCheck, ReportsEachFileAsTheLauncherReadsIt) {
        "tovraApplication.platformUpdateUrl \"\"\n"
        "tovraApplication.applicationUpdateUrl \"\"\n"
        "tovraApplication.applicationArguments [\"caf\xC3\xA9\", \"\\x01\"]\n"
-       "run java [-Dname=a \"b\"  -jar  C:\\App   caf\xC3\xA9 \x01]\n"
+       "run java [-Dname=a \"b\"  -jar  C:\\App   caf\xC3\xA9 \\x01]\n"
        "update dir C:\\App/update (rollUpdate is false)\n",
        "warning: odd.yaml:5: the escape \\x01 in a double-quoted value gives the control "
-       "character U+0001; write Windows paths plain or in single quotes\n"},
+       "character U+0001; write Windows paths plain or in single quotes\n"
+       "warning: odd.yaml:5: applicationArguments holds characters outside ASCII: whether the "
+       "launcher can pass them to Java exactly depends on the ANSI code page of the machine it "
+       "runs on\n"},
       {"a decoding error: the launcher's text",
        {{"bad.yaml", "baseDir: \"C:\\App\"\n"}},
        {"bad.yaml"},
@@ -249,6 +254,12 @@ TEST(ConfCheck, ReportsEachFileAsTheLauncherReadsIt) {
        "",
        "tovra-conf-check: unknown option -q\n" + kUsage},
       {"help", {}, {"--help", "missing.yaml"}, 0, kUsage, ""},
+      {"the version",
+       {},
+       {"--version", "missing.yaml"},
+       0,
+       "tovra-conf-check " TOVRA_CONF_CHECK_VERSION "\n",
+       ""},
       {"a file whose name begins with a dash",
        {{"-a.yaml", kSample}},
        {"--", "-a.yaml"},
@@ -297,10 +308,12 @@ TEST(ConfCheck, WarnsOfWhatIsAlmostAlwaysAMistake) {
          "  jvmOpts: [\"a\\x09\", \"\\u000A\\b\", \"\\0\\\tz\", \"\\U0000001b\\N\"]\n"
          "  platformBootstrap: \"multi\n\n    line\\r\"\n"}},
        {"a.yaml"},
-       0,
+       1,
        std::nullopt,
        "warning: a.yaml:3: the escape \\t in a double-quoted value gives a tab" + advice +
            "warning: a.yaml:3: the escape \\n in a double-quoted value gives a line feed" + advice +
+           "warning: a.yaml:3: javaExecutable \"C:\\tools\\new.exe\" is relative, so the program "
+           "started depends on the current directory\n" +
            "warning: a.yaml:4: the escape \\x09 in a double-quoted value gives a tab" + advice +
            "warning: a.yaml:4: the escape \\u000a in a double-quoted value gives a line feed" +
            advice +
@@ -316,6 +329,10 @@ TEST(ConfCheck, WarnsOfWhatIsAlmostAlwaysAMistake) {
            "warning: a.yaml:4: the escape \\N in a double-quoted value gives the control "
            "character U+0085" +
            advice +
+           "error: a.yaml:4: jvmOpts holds a zero character, which no command line carries, so "
+           "the launcher cannot start Java\n"
+           "warning: a.yaml:5: platformBootstrap \"multi\\nline\\r\" is relative, so the archive "
+           "Java opens depends on the current directory\n"
            "warning: a.yaml:7: the escape \\r in a double-quoted value gives a carriage "
            "return" +
            advice},
@@ -329,7 +346,9 @@ TEST(ConfCheck, WarnsOfWhatIsAlmostAlwaysAMistake) {
        "warning: a.yaml:1: unknown key \"defaults\" at the top level is ignored\n"
        "warning: a.yaml:1: the escape \\t in a double-quoted value gives a tab" +
            advice + "warning: a.yaml:1: the escape \\n in a double-quoted value gives a line feed" +
-           advice},
+           advice +
+           "warning: a.yaml:4: javaExecutable \"C:\\tools\\new.exe\" is relative, so the program "
+           "started depends on the current directory\n"},
       {"no escape warning for what an escape did not give, or what the record does not take",
        {{"a.yaml", quiet("  jvmOpts: [\"a\tb\", \"c\n\n  d\", '\\t', \\t, \"\\\\t\"]\n"
                          "other: \"\\t\"\n\"\\tkey\": 1\n")}},
@@ -338,14 +357,6 @@ TEST(ConfCheck, WarnsOfWhatIsAlmostAlwaysAMistake) {
        std::nullopt,
        "warning: a.yaml:7: unknown key \"other\" at the top level is ignored\n"
        "warning: a.yaml:8: unknown key \"\\tkey\" at the top level is ignored\n"},
-      {"an empty javaExecutable, however it is empty",
-       {{"a.yaml", "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: ''\n"},
-        {"b.yaml", "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: ~\n"}},
-       {"a.yaml", "b.yaml"},
-       0,
-       std::nullopt,
-       "warning: a.yaml:3: javaExecutable is empty, so there is no program to start\n"
-       "warning: b.yaml:3: javaExecutable is empty, so there is no program to start\n"},
       {"relative base directories",
        {{"a.yaml", "baseDir: app\ntovraApplication: {javaExecutable: java}\n"},
         {"b.yaml", "baseDir: \\App\ntovraApplication: {javaExecutable: java}\n"},
@@ -372,6 +383,190 @@ TEST(ConfCheck, WarnsOfWhatIsAlmostAlwaysAMistake) {
        ""},
   };
   check(cases);
+}
+
+TEST(ConfCheck, ErrorsForWhatCannotStartOnAnyMachine) {
+  const std::string batchName = ": batch file cannot be named safely to cmd.exe\n";
+  const std::string batchArguments = ": arguments cannot be passed safely to a batch file\n";
+  // "java -jar "" C:\App "" "" " is 26 characters; the rest is one argument of a's.
+  const auto longArgument = [](std::size_t length) {
+    return quiet("  applicationArguments: [" + std::string(length, 'a') + "]\n");
+  };
+  const Case cases[] = {
+      {"an empty javaExecutable, however it is empty",
+       {{"a.yaml", "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: ''\n"},
+        {"b.yaml", "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: ~\n"}},
+       {"a.yaml", "b.yaml"},
+       1,
+       std::nullopt,
+       "error: a.yaml:3: javaExecutable is empty, so there is no program to start\n"
+       "error: b.yaml:3: javaExecutable is empty, so there is no program to start\n"},
+      {"batch files that cmd.exe could take for another",
+       {{"a.yaml", "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: C:\\p\\a&b.bat\n"},
+        {"b.yaml", "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: run.CMD\n"}},
+       {"a.yaml", "b.yaml"},
+       1,
+       std::nullopt,
+       "error: a.yaml:3: javaExecutable is a batch file that the launcher refuses to start: "
+       "C:\\p\\a&b.bat" +
+           batchName +
+           "error: b.yaml:3: javaExecutable is a batch file that the launcher refuses to start: "
+           "run.CMD" +
+           batchName},
+      {"a batch file given arguments that cmd.exe would act on",
+       {{"a.yaml",
+         "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: C:\\p\\run.bat.\n"
+         "  platformUpdateUrl: https://u/x?a=1&b=2\n"}},
+       {"a.yaml"},
+       1,
+       std::nullopt,
+       "error: a.yaml:3: javaExecutable is a batch file that the launcher refuses to start: "
+       "C:\\p\\run.bat." +
+           batchArguments},
+      {"a batch file that starts, and a program that takes any argument",
+       {{"a.yaml",
+         "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: C:\\p\\run.bat\n"
+         "  platformUpdateUrl: https://u/x?a=1\n"},
+        {"b.yaml",
+         "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: C:\\p\\run.exe\n"
+         "  platformUpdateUrl: https://u/x?a=1&b=2\n"}},
+       {"a.yaml", "b.yaml"},
+       0,
+       std::nullopt,
+       ""},
+      {"words that no command line carries",
+       {{"a.yaml", quiet("  jvmOpts: [ok, !!binary AA==]\n  platformUpdateUrl: !!binary /w==\n")}},
+       {"a.yaml"},
+       1,
+       std::nullopt,
+       "error: a.yaml:4: jvmOpts holds a zero character, which no command line carries, so the "
+       "launcher cannot start Java\n"
+       "error: a.yaml:5: platformUpdateUrl is not valid UTF-8, which no command line carries, so "
+       "the launcher cannot start Java\n"},
+      {"the longest command line",
+       {{"a.yaml", longArgument(32740)}},
+       {"a.yaml"},
+       0,
+       std::nullopt,
+       ""},
+      {"one character more",
+       {{"a.yaml", longArgument(32741)}},
+       {"a.yaml"},
+       1,
+       std::nullopt,
+       "error: a.yaml:3: the Java command line is 32767 characters long, over the 32766 that "
+       "Windows starts a program with, so the launcher cannot start Java\n"},
+      {"errors fail the run among good files",
+       {{"a.yaml", kSample}, {"b.yaml", "baseDir: C:\\App\n"}},
+       {"a.yaml", "b.yaml"},
+       1,
+       std::nullopt,
+       "error: b.yaml:1: no javaExecutable is set, so there is no program to start\n"},
+  };
+  check(cases);
+}
+
+TEST(ConfCheck, WarnsOfWhatDependsOnTheMachine) {
+  const std::string ansi =
+      " holds characters outside ASCII: whether the launcher can pass them to Java exactly "
+      "depends on the ANSI code page of the machine it runs on\n";
+  const std::string relative =
+      "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: jre\\bin\\java.exe\n"
+      "  platformBootstrap: C:boot.jar\n";
+  const std::string relativeWarnings =
+      "warning: a.yaml:3: javaExecutable \"jre\\\\bin\\\\java.exe\" is relative, so the program "
+      "started depends on the current directory\n"
+      "warning: a.yaml:4: platformBootstrap \"C:boot.jar\" is relative, so the archive Java "
+      "opens depends on the current directory\n";
+  const Case cases[] = {
+      {"relative program and archive paths",
+       {{"a.yaml", relative}},
+       {"a.yaml"},
+       0,
+       std::nullopt,
+       relativeWarnings},
+      {"warnings fail the run with --strict",
+       {{"a.yaml", relative}, {"b.yaml", kSample}},
+       {"--strict", "b.yaml", "a.yaml"},
+       1,
+       std::nullopt,
+       relativeWarnings},
+      {"--strict passes a file without warnings",
+       {{"b.yaml", kSample}},
+       {"b.yaml", "--strict"},
+       0,
+       std::nullopt,
+       ""},
+      {"absolute paths and a bare name",
+       {{"a.yaml",
+         "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: javaw\n"
+         "  platformBootstrap: \\\\host\\share\\boot.jar\n"}},
+       {"a.yaml"},
+       0,
+       std::nullopt,
+       ""},
+      {"words outside ASCII, each field once",
+       {{"a.yaml",
+         "baseDir: C:\\Caf\xC3\xA9\ntovraApplication:\n"
+         "  javaExecutable: C:\\jdk\\java\xEF\xBC\x82.exe\n"
+         "  jvmOpts: [-Da=1, -Db=\xE3\x80\x80, -Dc=\xC2\xA5]\n"
+         "  platformBootstrap: C:\\App\\boot.jar\n"}},
+       {"a.yaml"},
+       0,
+       std::nullopt,
+       "warning: a.yaml:1: baseDir" + ansi + "warning: a.yaml:3: javaExecutable" + ansi +
+           "warning: a.yaml:4: jvmOpts" + ansi},
+  };
+  check(cases);
+}
+
+TEST(ConfCheck, ShowsControlCharactersFromEscapesEscaped) {
+  // ESC, BEL and U+009B would reach the terminal and act there.
+  const std::string conf =
+      "baseDir: \"C:\\\\App\\e[2J\"\ntovraApplication:\n  javaExecutable: java\n"
+      "  applicationArguments: [\"\\a\", \"\\x9b31m\", \"t\\tab\"]\n";
+  const Case cases[] = {
+      {"in the record, the run line and the update directory",
+       {{"a.yaml", conf}},
+       {"a.yaml"},
+       0,
+       "read conf a.yaml\n"
+       "ok\n"
+       "baseDir \"C:\\\\App\\x1b[2J\"\n"
+       "update.rollUpdate false\n"
+       "update.cleanAfterUpdate false\n"
+       "tovraApplication.javaExecutable \"java\"\n"
+       "tovraApplication.jvmOpts []\n"
+       "tovraApplication.platformBootstrap \"\"\n"
+       "tovraApplication.platformUpdateUrl \"\"\n"
+       "tovraApplication.applicationUpdateUrl \"\"\n"
+       "tovraApplication.applicationArguments [\"\\a\", \"\\u009b31m\", \"t\\tab\"]\n"
+       "run java [-jar  C:\\App\\x1b[2J   \\x07 \\u009b31m t\\x09ab]\n"
+       "update dir C:\\App\\x1b[2J/update (rollUpdate is false)\n",
+       "(the warnings, looked at below)"},
+      {"in an error text, its line breaks kept",
+       {{"a.yaml", "update: {rollUpdate: \"\\e]0;x\\a\", cleanAfterUpdate: \"\\x9b\"}\n"}},
+       {"a.yaml"},
+       1,
+       "read conf a.yaml\n"
+       "in file \"a.yaml\": yaml: unmarshal errors:\n"
+       "  line 1: cannot unmarshal !!str `\\x1b]0;x\\x07` into bool\n"
+       "  line 1: cannot unmarshal !!str `\\u009b` into bool\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchDir dir;
+    for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+    const CheckerRun run = runChecker(dir, std::vector<std::string>(c.args));
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, *c.out);
+    // Every warning is about a control character, and shows none.
+    for (const char raw : {'\x1b', '\x07', '\t'}) {
+      EXPECT_EQ(run.err.find(raw), std::string::npos);
+    }
+    EXPECT_EQ(run.err.find("\xC2\x9B"), std::string::npos);
+  }
 }
 
 }  // namespace

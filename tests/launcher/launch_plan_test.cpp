@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/launcher/fake_files.h"
 
 namespace tovra {
@@ -81,12 +83,12 @@ TEST(PlanJavaLaunch, StartsABatchFileOnlyWhenWordZeroNamesItForCmd) {
       {"C:/tools/run.bat", true},
       {"tools\\run.bat", true},
       {"C:run.bat", true},
-      {"C:\\tools\\run", true},                         // completed from the extension list
       {"C:\\Program Files (x86)\\app\\run.bat", true},  // quoted: cmd.exe reads it whole
       {"C:\\R&D app\\run;1,a=b^c.cmd", true},
       {"C:\\p\\a\tb&c.bat", true},
       {"run.bat", false},  // bare: cmd.exe would search, the current directory first
       {"run", false},
+      {"C:\\tools\\run", false},  // completed from the extension list: cmd.exe completes it again
       {"C:\\p\\a&b.bat", false},
       {"C:\\R&D\\app\\launch.bat", false},
       {"C:\\p\\a|b.bat", false},
@@ -122,6 +124,57 @@ TEST(PlanJavaLaunch, StartsABatchFileOnlyWhenWordZeroNamesItForCmd) {
     }
   }
 
+  // cmd.exe completes a name without the found file's extension from the child's PATHEXT,
+  // whatever the lookup found with the launcher's.
+  struct Completion {
+    const char* what;
+    std::string javaPath;
+    std::vector<std::string> files;
+    std::optional<std::string> pathExt;
+    std::string outcome;
+  };
+  const Completion completions[] = {
+      {"found as run.cmd, where cmd.exe may pick run.bat",
+       "C:\\p\\run",
+       {"C:\\p\\run.cmd", "C:\\p\\run.bat"},
+       ".CMD;.BAT",
+       "C:\\p\\run" + refused},
+      {"found as run.cmd, where cmd.exe may pick run.exe",
+       "C:\\p\\run",
+       {"C:\\p\\run.cmd"},
+       ".EXE;.CMD",
+       "C:\\p\\run" + refused},
+      {"found as a program, no batch rule needed",
+       "C:\\p\\run",
+       {"C:\\p\\run.exe", "C:\\p\\run.cmd"},
+       ".EXE;.CMD",
+       "starts C:\\p\\run.exe"},
+      {"another extension appended",
+       "C:\\p\\run.bat",
+       {"C:\\p\\run.bat.cmd"},
+       ".CMD",
+       "C:\\p\\run.bat" + refused},
+      {"the extension in another letter case",
+       "C:\\p\\run.CmD",
+       {"C:\\p\\run.cmd"},
+       std::nullopt,
+       "starts C:\\p\\run.CmD"},
+      {"trailing dots and blanks aside",
+       "C:\\p\\run.bat. ",
+       {"C:\\p\\run.bat. "},
+       std::nullopt,
+       "starts C:\\p\\run.bat. "},
+  };
+  for (const Completion& c : completions) {
+    SCOPED_TRACE(c.what);
+    FakeFiles files;
+    for (const std::string& file : c.files) files.addFile(file);
+    LookupEnvironment env = jdkOnPath();
+    env.pathExt = c.pathExt;
+    EXPECT_EQ(outcome(planJavaLaunch(c.javaPath, {"-jar", "boot.jar"}, env, files, kSystem)),
+              c.outcome);
+  }
+
   // The name is checked before the arguments, and only for a batch file.
   FakeFiles files;
   files.addFile("C:\\p\\a&b.bat");
@@ -142,7 +195,7 @@ TEST(PlanJavaLaunch, RefusesArgumentsThatCmdWouldReadAsCommands) {
   for (const char* unsafe : {"&", "|", "<", ">", "^", "%", "!", "(", ")", "\"", "\r", "\n"}) {
     SCOPED_TRACE(unsafe);
     const Words params = {"-jar", std::string("a") + unsafe + "b"};
-    EXPECT_EQ(outcome(plan("C:\\tools\\java", params, files)), "C:\\tools\\java" + refused);
+    EXPECT_EQ(outcome(plan("C:\\tools\\java.cmd", params, files)), "C:\\tools\\java.cmd" + refused);
     // Any other program gets the words exactly as configured.
     EXPECT_TRUE(plan("java", params, files).ok());
   }
@@ -155,10 +208,11 @@ TEST(PlanJavaLaunch, RefusesArgumentsThatCmdWouldReadAsCommands) {
   }
 
   const Result<LaunchPlan> safe =
-      plan("C:\\tools\\run", {"-jar", "C:\\My App", "https://h/u?a=1", ""}, files);
+      plan("C:\\tools\\run.bat", {"-jar", "C:\\My App", "https://h/u?a=1", ""}, files);
   ASSERT_TRUE(safe.ok()) << safe.error().text();
   EXPECT_EQ(safe.value().programPath, "C:\\tools\\run.bat");
-  EXPECT_EQ(safe.value().commandLine, "C:\\tools\\run -jar \"C:\\My App\" https://h/u?a=1 \"\"");
+  EXPECT_EQ(safe.value().commandLine,
+            "C:\\tools\\run.bat -jar \"C:\\My App\" https://h/u?a=1 \"\"");
 }
 
 TEST(PlanJavaLaunch, RefusesAWordThatCannotBeHandedOverExactly) {

@@ -117,6 +117,11 @@ class LauncherTest : public ::testing::Test {
     words.insert(words.end(), conf.applicationArguments.begin(), conf.applicationArguments.end());
     return words;
   }
+  /// What the launcher prints when it refuses to start `conf`'s program with `error`.
+  static std::string refusedOutput(const std::string& confPath, const Conf& conf,
+                                   const std::string& error) {
+    return "read conf " + confPath + "\n" + runLineOf(conf) + "\nlaunch error " + error + "\n";
+  }
   static std::string runLineOf(const Conf& conf) {
     std::string line = "run " + conf.javaExecutable + " [";
     const Words words = params(conf);
@@ -329,8 +334,8 @@ TEST_F(LauncherTest, AFailedLaunchIsReportedAfterTheRunLine) {
        dir / "jre\\bin\\java" + ": executable file not found"},
       {"planted in the current directory", "java", "",
        "java: found only in the current directory, which is not searched"},
-      {"a batch file with a command separator", dir / "java", "https://u/x?a=1&calc",
-       dir / "java" + ": arguments cannot be passed safely to a batch file"},
+      {"a batch file with a command separator", dir / "java.cmd", "https://u/x?a=1&calc",
+       dir / "java.cmd" + ": arguments cannot be passed safely to a batch file"},
       {"a directory", dir.path(), "", dir.path() + ": executable file not found"},
   };
   for (const Case& c : cases) {
@@ -373,7 +378,7 @@ TEST_F(LauncherTest, StartsABatchFileNamedSafelyForCmd) {
     std::string javaExecutable;  // relative to the test's directory
   };
   const Case cases[] = {
-      {"an absolute path", "", "java.cmd", "java"},
+      {"an absolute path", "", "java.cmd", "java.cmd"},
       {"a path with blanks and parentheses, quoted", "Program Files (x86)\\app", "run.bat",
        "Program Files (x86)\\app\\run.bat"},
       {"characters cmd.exe acts on, inside quotes", "R&D app", "run;1,a=b.bat",
@@ -593,6 +598,45 @@ TEST_F(LauncherTest, TheLongestCommandLineReachesJavaWholeAndALongerOneIsRefused
       EXPECT_EQ(result.exitCode, 4294967295u);
       EXPECT_FALSE(seen.found);
     }
+  }
+}
+
+TEST_F(LauncherTest, RefusesABatchFileNamedWithoutItsExtension) {
+  // The launcher looks the name up with the first spelling of PATHEXT; cmd.exe, reading word
+  // 0 again, completes it with the last one, which the Java process's environment keeps.
+  struct Case {
+    const char* what;
+    std::wstring laterPathExt;
+    bool withProgram;  // a run.exe beside run.cmd
+  };
+  const Case cases[] = {
+      {"cmd.exe would run run.bat", L"PathExt=.BAT", false},
+      {"cmd.exe would run run.exe, its arguments unchecked", L"PathExt=.EXE;.CMD", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir work;
+    ASSERT_TRUE(writeBatchFile(work / "run.cmd", work / "cmd-ran.txt"));
+    ASSERT_TRUE(writeBatchFile(work / "run.bat", work / "bat-ran.txt"));
+    if (c.withProgram) {
+      ASSERT_TRUE(
+          CopyFileW(binPath(L"java-stand-in.exe").c_str(), wide(work / "run.exe").c_str(), FALSE));
+    }
+    Conf conf = standInConf();
+    conf.javaExecutable = work / "run";
+    ChildSpec spec;
+    spec.environment = {{L"PATHEXT", L".CMD"}};
+    spec.addedEntries = {c.laterPathExt};
+    const std::string confPath = writeConf(conf);
+    const ChildResult result = launch(confPath, spec);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.out, refusedOutput(confPath, conf,
+                                        conf.javaExecutable +
+                                            ": batch file cannot be named safely to cmd.exe"));
+    EXPECT_EQ(result.exitCode, 4294967295u);
+    EXPECT_FALSE(exists(work / "cmd-ran.txt"));
+    EXPECT_FALSE(exists(work / "bat-ran.txt"));
+    EXPECT_FALSE(readStandInReport(wide(report)).found);
   }
 }
 

@@ -38,6 +38,7 @@ std::wstring environmentBlock(const ChildSpec& spec) {
                   entries.end());
     if (value) entries.push_back(name + L"=" + *value);
   }
+  entries.insert(entries.end(), spec.addedEntries.begin(), spec.addedEntries.end());
   std::wstring out;
   for (const std::wstring& e : entries) out.append(e).push_back(L'\0');
   out.push_back(L'\0');

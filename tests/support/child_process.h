@@ -25,6 +25,9 @@ struct ChildSpec {
   /// Environment edits applied to the caller's environment in order: a value sets the
   /// variable, no value removes it.
   std::vector<std::pair<std::wstring, std::optional<std::wstring>>> environment;
+  /// Entries appended after the edits exactly as written ("Name=value"): a second spelling
+  /// of a name, which an edit would replace.
+  std::vector<std::wstring> addedEntries;
   StdHandles handles = StdHandles::kFiles;
 };
 
