@@ -24,7 +24,9 @@ windows() { local path=$1; printf 'Z:%s' "${path//\//\\}"; }
 # C:\... in the prefix as a Unix path.
 unix() { local path=${1#?:\\}; printf '%s/drive_c/%s' "$prefix" "${path//\\//}"; }
 
-rm -rf "$work" && mkdir -p "$work"
+rm -rf "$work" && mkdir -p "$work/home"
+# A new prefix links Desktop, Documents and the like to $HOME: keep them inside the work dir.
+export HOME=$work/home
 "$root/tools/wine-server.sh" start "$prefix"
 trap '"$root/tools/wine-server.sh" stop "$prefix"' EXIT
 users=$(echo "$prefix"/drive_c/users/*/AppData/Local)
@@ -44,10 +46,10 @@ done
 
 # Files that belong to others: beside the installation, in a folder whose name starts like
 # it, and a folder that is passed as INSTALLDIR at uninstall.
-mkdir -p "$programs/Neighbour" "$programs/$product-data" "$users/Documents"
+mkdir -p "$programs/Neighbour" "$programs/$product-data" "$users/AppData/Roaming/$product"
 echo neighbour >"$programs/Neighbour/keep.txt"
 echo data >"$programs/$product-data/keep.txt"
-echo document >"$users/Documents/keep.txt"
+echo settings >"$users/AppData/Roaming/$product/settings.txt"
 snapshot() {
   (cd "$prefix/drive_c" && find users -type f -print0 | xargs -0 sha256sum | LC_ALL=C sort)
 }
