@@ -136,6 +136,21 @@ snapshot >"$work/after.txt"
 missing=$(LC_ALL=C comm -23 "$work/before.txt" "$work/after.txt")
 [ -z "$missing" ] || fail "files outside the installation changed or went:"$'\n'"$missing"
 
+# A link inside the installation is removed as an entry, never entered: what it points to
+# stays. (Wine cannot remove a Unix link with RemoveDirectory, so there the link remains.)
+mkdir -p "$work/outside" && echo outside >"$work/outside/keep.txt"
+if wine_run msiexec /i "$(windows "$work/demo-1.1.msi")" /qn; then
+  ln -s "$work/outside" "$install/linked"
+  wine_run msiexec /x "$(windows "$work/demo-1.1.msi")" /qn || fail "uninstalling with a link"
+  [ "$(cat "$work/outside/keep.txt" 2>/dev/null)" = outside ] ||
+    fail "the uninstall followed a link out of the installation"
+  left=$(cd "$install" 2>/dev/null && find . -mindepth 1 | tr '\n' ' ')
+  [ -z "$left" ] || [ "$left" = "./linked " ] || fail "left beside the link: $left"
+  rm -rf "$install"
+else
+  fail "installing 1.1 for the link"
+fi
+
 # A folder the user deleted by hand does not stop the uninstall.
 if wine_run msiexec /i "$(windows "$work/demo-1.1.msi")" /qn; then
   rm -rf "$install"
