@@ -6,7 +6,8 @@
 // and adds one temporary row per file and per folder, so that the standard RemoveFiles
 // action deletes them inside the installer's transaction (with its rollback) instead of a
 // custom action deleting behind the installer's back. Rules of the walk:
-// - only below the installation folder, the one directory property INSTALLDIR names;
+// - only below the folder the installer recorded for the launcher's component when it
+//   installed it (INSTALLDIR can be set by anyone on the uninstall's command line);
 // - a link or junction is removed as an entry and never entered, so nothing it points to
 //   is touched;
 // - children come before their parents (the rows' keys keep that order), so each folder is
