@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ class ConfWarnings final : public config::DecodeObserver {
   void unknownKey(std::size_t keyNode, std::size_t line, std::string_view key,
                   std::string_view record) override;
   void fieldKey(std::string_view field, std::size_t line) override;
-  void textValue(std::size_t node, std::span<const config::ControlEscape> controls) override;
+  void quotedTextValue(std::size_t node, const config::QuotedSource& source) override;
 
   /// Every warning for `conf`, the record that decoding gave, in the order of their lines;
   /// one met again through an alias or a merge is given once.
@@ -42,6 +43,8 @@ class ConfWarnings final : public config::DecodeObserver {
   std::vector<Warning> warnings_;
   std::set<std::size_t> seenKeys_;
   std::set<std::size_t> seenValues_;
+  /// The input's characters, read once for the first double-quoted value.
+  std::optional<std::u32string> source_;
   std::size_t javaExecutableLine_ = 0;
   std::size_t baseDirLine_ = 0;
 };
