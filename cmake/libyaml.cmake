@@ -5,6 +5,26 @@ if(NOT EXISTS ${_yaml_src}/parser.c)
   message(FATAL_ERROR "libyaml source not found in ${TOVRA_LIBYAML_SOURCE_DIR}; run tools/setup.sh")
 endif()
 
+# The source must carry exactly our patches (tools/setup.sh keeps a copy of those applied):
+# an unpatched parser would quietly read what ours refuses.
+file(GLOB _yaml_patches RELATIVE ${CMAKE_SOURCE_DIR}/third_party/patches
+     ${CMAKE_SOURCE_DIR}/third_party/patches/*.patch)
+foreach(_patch IN LISTS _yaml_patches)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/third_party/patches/${_patch})
+  file(SHA256 ${CMAKE_SOURCE_DIR}/third_party/patches/${_patch} _want)
+  set(_have)
+  if(EXISTS ${TOVRA_LIBYAML_SOURCE_DIR}/.tovra-patches/${_patch})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${TOVRA_LIBYAML_SOURCE_DIR}/.tovra-patches/${_patch})
+    file(SHA256 ${TOVRA_LIBYAML_SOURCE_DIR}/.tovra-patches/${_patch} _have)
+  endif()
+  if(NOT _have STREQUAL _want)
+    message(FATAL_ERROR "${TOVRA_LIBYAML_SOURCE_DIR} lacks third_party/patches/${_patch}; "
+                        "run tools/setup.sh")
+  endif()
+endforeach()
+
 add_library(yaml_static STATIC
   ${_yaml_src}/api.c
   ${_yaml_src}/reader.c

@@ -3,14 +3,15 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "base/unicode.h"
+#include "conf_check/control_escapes.h"
 #include "conf_check/key_suggestion.h"
 #include "launcher/ansi_arguments.h"
 #include "launcher/command_line.h"
 #include "launcher/config/conf_fields.h"
 #include "launcher/config/quote.h"
-#include "launcher/config/yaml_tree.h"
 #include "launcher/java_command.h"
 #include "launcher/launch_plan.h"
 #include "launcher/program_lookup.h"
@@ -45,7 +46,7 @@ std::vector<Level> levels() {
 }
 
 /// The escape as written, its hex digits in lower case: "\t", "\x09", "\u0009".
-std::string escapeText(const config::ControlEscape& escape) {
+std::string escapeText(const ControlEscape& escape) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text = "\\";
   int digits = 0;
@@ -116,9 +117,10 @@ void ConfWarnings::fieldKey(std::string_view field, std::size_t line) {
   fieldLines_.insert_or_assign(std::string(field), line);
 }
 
-void ConfWarnings::textValue(std::size_t node, std::span<const config::ControlEscape> controls) {
-  if (controls.empty() || !seenValues_.insert(node).second) return;
-  for (const config::ControlEscape& escape : controls) {
+void ConfWarnings::quotedTextValue(std::size_t node, const config::QuotedSource& source) {
+  if (!seenValues_.insert(node).second) return;
+  if (!source_) source_ = sourceCharacters(source.input);
+  for (const ControlEscape& escape : controlEscapes(*source_, source.index, source.line)) {
     add(escape.line, "the escape " + escapeText(escape) + " in a double-quoted value gives " +
                          characterName(escape.value) + std::string(kPathAdvice));
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -40,7 +41,7 @@ class ConfWarnings final : public config::DecodeObserver {
   void unknownKey(std::size_t keyNode, std::size_t line, std::string_view key,
                   std::string_view record) override;
   void fieldKey(std::string_view field, std::size_t line) override;
-  void textValue(std::size_t node, std::span<const config::ControlEscape> controls) override;
+  void quotedTextValue(std::size_t node, const config::QuotedSource& source) override;
 
   /// Every warning for `conf`, the record that decoding gave, in the order of their lines;
   /// one met again through an alias or a merge is given once.
@@ -56,6 +57,8 @@ class ConfWarnings final : public config::DecodeObserver {
   std::set<std::size_t> seenKeys_;
   std::set<std::size_t> seenValues_;
   std::map<std::string, std::size_t, std::less<>> fieldLines_;
+  /// The input's characters, read once for the first double-quoted value.
+  std::optional<std::u32string> source_;
 };
 
 }  // namespace tovra::conf_check

@@ -23,9 +23,11 @@ void writeAll(int fd, std::string_view text) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const auto read = [](std::string_view path, tovra::config::DecodeObserver& observer) {
-    tovra::Result<std::string> bytes = tovra::conf_check::readPosixFile(path);
+    tovra::Result<std::optional<std::string>> bytes =
+        tovra::conf_check::readPosixFile(path, tovra::config::kMaxConfBytes);
     if (!bytes.ok()) return tovra::Result<tovra::AppConf>(bytes.error());
-    return tovra::decodeConfFile(path, bytes.value(), &observer);
+    if (!bytes.value()) return tovra::Result<tovra::AppConf>(tovra::confTooLarge(path));
+    return tovra::decodeConfFile(path, *bytes.value(), &observer);
   };
   return tovra::conf_check::runConfCheck(
       args, read, [](std::string_view text) { writeAll(STDOUT_FILENO, text); },

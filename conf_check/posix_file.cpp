@@ -40,7 +40,7 @@ ssize_t readOnce(int fd, char* buffer, std::size_t size) {
 
 }  // namespace
 
-Result<std::string> readPosixFile(std::string_view path) {
+Result<std::optional<std::string>> readPosixFile(std::string_view path, std::size_t maxBytes) {
   // The system takes a path up to its first zero byte: one with a zero names another file.
   if (path.find('\0') != std::string_view::npos) {
     return Error::failure(stepText("open", path, kInvalidArgument));
@@ -53,6 +53,7 @@ Result<std::string> readPosixFile(std::string_view path) {
   if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
     expected = static_cast<std::size_t>(status.st_size);
   }
+  if (expected > maxBytes) return std::optional<std::string>();
   std::string bytes(expected, '\0');
   std::size_t used = 0;
   while (used < bytes.size()) {
@@ -69,8 +70,9 @@ Result<std::string> readPosixFile(std::string_view path) {
     if (got < 0) return stepError("read", path, errno);
     if (got == 0) break;
     bytes.append(more, static_cast<std::size_t>(got));
+    if (bytes.size() > maxBytes) return std::optional<std::string>();
   }
-  return bytes;
+  return std::optional(std::move(bytes));
 }
 
 }  // namespace tovra::conf_check

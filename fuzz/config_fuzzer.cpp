@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the configuration decoder: every input must give a record or an
-// error text of one of the decoder's three forms, without crashing, hanging or growing.
+// error text of one of the decoder's three forms, without crashing, hanging or growing. The
+// checker's reading of double-quoted sources runs on every such value met.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "conf_check/control_escapes.h"
 #include "launcher/config/decode_conf.h"
 
 namespace {
@@ -47,11 +49,28 @@ bool hasKnownShape(std::string_view text) {
   return isSyntaxError(text);
 }
 
+class QuotedSources final : public tovra::config::DecodeObserver {
+ public:
+  void unknownKey(std::size_t, std::size_t, std::string_view, std::string_view) override {}
+  void fieldKey(std::string_view, std::size_t) override {}
+  void quotedTextValue(std::size_t, const tovra::config::QuotedSource& source) override {
+    const std::u32string characters = tovra::conf_check::sourceCharacters(source.input);
+    for (const auto& escape :
+         tovra::conf_check::controlEscapes(characters, source.index, source.line)) {
+      if (escape.line <= source.line) {
+        std::fprintf(stderr, "an escape before its scalar's line\n");
+        std::abort();
+      }
+    }
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  QuotedSources sources;
   const tovra::Result<tovra::AppConf> conf =
-      tovra::decodeConf(std::string_view(reinterpret_cast<const char*>(data), size));
+      tovra::decodeConf(std::string_view(reinterpret_cast<const char*>(data), size), &sources);
   if (!conf.ok() && !hasKnownShape(conf.error().text())) {
     std::fprintf(stderr, "unexpected error text: %s\n", conf.error().text().c_str());
     std::abort();

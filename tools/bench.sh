@@ -2,7 +2,7 @@
 # Measures the launcher against the floor programs of bench/ and prints one table of ratios:
 # each figure from one interleaved run of its candidates, with the number of runs and the spread.
 #   tools/bench.sh [--quick]
-# --quick takes fewer runs and memory files a tenth of the size, for a look in about 5 minutes;
+# --quick takes fewer runs, for a look in about 5 minutes;
 # a full run takes about 15. Not a test: nothing here passes or fails on a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,12 +19,16 @@ esac
 # they take at least ROUNDS rounds, then more while SECONDS have not passed, up to MAX.
 if [ -n "$quick" ]; then
   launch_runs=40 small_rolls="2 0 2" large_rolls="5 0 5" read_runs=300 decode_runs=1000
-  big_runs=50 nodes_mib=10 comments_mib=100
+  big_runs=50
 else
   launch_runs=150 small_rolls="5 300 25" large_rolls="15 60 40" read_runs=1000 decode_runs=5000
-  big_runs=200 nodes_mib=100 comments_mib=1024
+  big_runs=200
 fi
-goal_bytes=$((160 * 1024))
+# The executables without their resources, and the memory a configuration may cost; the
+# size limit of a configuration file (launcher/config/decode_conf.h).
+goal_bytes=$((180 * 1024))
+goal_peak_mib=256
+conf_limit=$((1024 * 1024))
 
 say() { echo "bench: $*" >&2; }
 
@@ -214,19 +218,23 @@ say "the decoder natively"
 "$native/bin/bench-decode" time "$sample" "$decode_runs" >"$results/decode-sample.txt"
 "$native/bin/bench-decode" time "$big" "$big_runs" >"$results/decode-big.txt"
 
-# --- Peak memory: the decoder natively (the file read in one allocation), readConf under Wine.
-nodes=$scratch/nodes.yaml
-comments=$scratch/comments.yaml
-{ printf 'unknown:\n'; head -c $((nodes_mib * 1024 * 1024)) < <(yes -- '- a'); } >"$nodes"
-head -c $((comments_mib * 1024 * 1024)) \
-  < <(yes -- '# a comment line that says nothing at all, repeated') >"$comments"
-say "peak memory: $nodes_mib MiB of small nodes, $comments_mib MiB of comments"
-for file in nodes comments; do
-  "$native/bin/bench-decode" peak "$scratch/$file.yaml" >"$results/peak-native-$file.txt"
-  winexec "$bin/bench-read-conf.exe" peak "$(winpath "$scratch/$file.yaml")" \
-    >"$results/peak-wine-$file.txt"
+# --- Peak memory: the shapes that cost the decoder most, just under the size limit,
+# natively; under Windows the densest of them through readConf, and a file one byte over the
+# limit, which readConf refuses unread.
+shapes=$scratch/shapes
+mkdir -p "$shapes"
+shape_names=$(python3 bench/worst_shapes.py "$shapes" "$conf_limit")
+head -c "$conf_limit" < <(yes -- '- a') >"$shapes/over-limit.yaml"
+printf '\n' >>"$shapes/over-limit.yaml"
+say "peak memory: $(wc -w <<<"$shape_names") shapes under the size limit, one over it"
+for shape in $shape_names; do
+  "$native/bin/bench-decode" peak "$shapes/$shape.yaml" >"$results/peak-native-$shape.txt"
 done
-rm -f "$nodes" "$comments"
+for shape in flow-keys over-limit; do
+  winexec "$bin/bench-read-conf.exe" peak "$(winpath "$shapes/$shape.yaml")" \
+    >"$results/peak-wine-$shape.txt"
+done
+rm -rf "$shapes"
 load_end=$(load)
 
 # --- The table.
@@ -260,23 +268,28 @@ time_row() {
     }' "$results/$2.txt"
 }
 
-# peak_row FIGURE FILE: peak resident memory against three times the file's size.
+# peak_row FIGURE FILE: peak resident memory against the goal for any file under the limit.
 peak_row() {
-  awk -F'\t' -v figure="$1" '
+  awk -F'\t' -v figure="$1" -v goal="$goal_peak_mib" '
     $1 == "peak" {
-      ratio = $3 / $2
-      printf "| %s | 1 | %.0f MiB peak | %.0f MiB file | %.2f× the file | ≤ 3× | %s |\n", figure,
-             $3 / 1048576, $2 / 1048576, ratio, (ratio <= 3 ? "yes" : "no")
+      mib = $3 / 1048576
+      printf "| %s | 1 | %.0f MiB peak | %.0f KiB file | | ≤ %d MiB | %s |\n", figure, mib,
+             $2 / 1024, goal, (mib <= goal ? "yes" : "no")
       if ($4 != "decoded") printf "| (outcome: %s) | | | | | | |\n", $4
     }' "$results/$2.txt"
 }
 
+# size_row EXE: the executable's bytes without its resources (.rsrc) against the goal.
 size_row() {
-  local size
+  # objdump gives the section's own size; in the file it takes whole units of FileAlignment.
+  local size rsrc align
   size=$(stat -c %s "$bin/$1")
+  rsrc=$(x86_64-w64-mingw32-objdump -h "$bin/$1" | awk '$2 == ".rsrc" { print $3 }')
+  align=$(x86_64-w64-mingw32-objdump -p "$bin/$1" | awk '$1 == "FileAlignment" { print $2 }')
+  size=$((size - (16#${rsrc:-0} + 16#$align - 1) / 16#$align * 16#$align))
   awk -v name="$1" -v size="$size" -v goal="$goal_bytes" 'BEGIN {
-    printf "| `%s` | | %.1f KiB | 160 KiB | %.3f | ≤ 1 | %s |\n", name, size / 1024, size / goal,
-           (size <= goal ? "yes" : "no")
+    printf "| `%s` without its resources | | %.1f KiB | 180 KiB | %.3f | ≤ 1 | %s |\n", name,
+           size / 1024, size / goal, (size <= goal ? "yes" : "no")
   }'
 }
 
@@ -303,10 +316,11 @@ table=$results/table.md
   time_row "decoding the $sample_bytes-byte sample natively" decode-sample decodeConf 50
   row "decoding the $sample_bytes-byte sample natively, vs libyaml's own event parse" decode-sample decodeConf libyaml-events -
   row "decoding a $(($(stat -c %s "$big") / 1024)) KiB configuration natively, vs libyaml's own event parse" decode-big decodeConf libyaml-events 2
-  peak_row "peak memory decoding $nodes_mib MiB of small nodes under an unknown key, natively" peak-native-nodes
-  peak_row "peak memory of \`readConf\` on those $nodes_mib MiB, under Wine" peak-wine-nodes
-  peak_row "peak memory decoding $comments_mib MiB of comments, natively" peak-native-comments
-  peak_row "peak memory of \`readConf\` on those $comments_mib MiB, under Wine" peak-wine-comments
+  for shape in $shape_names; do
+    peak_row "peak memory decoding the shape $shape just under the size limit, natively" "peak-native-$shape"
+  done
+  peak_row "peak memory of \`readConf\` on the shape flow-keys, under Wine" peak-wine-flow-keys
+  peak_row "peak memory of \`readConf\` on a file one byte over the limit, under Wine" peak-wine-over-limit
   size_row tovra-launcher.exe
   size_row tovra-launcher-console.exe
 } >"$table"

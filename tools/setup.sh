@@ -78,6 +78,24 @@ if [ ! -f third_party/libyaml/src/parser.c ]; then
   rm -rf "$work"
 fi
 
+# Our patches to that source (third_party/patches), in name order. The tree keeps a copy of
+# the ones applied to it, so that a new or changed patch also reaches a tree fetched before
+# it: the copies are taken back first, newest first, then the current patches applied.
+applied=third_party/libyaml/.tovra-patches
+patch_yaml() { patch -d third_party/libyaml -p1 --fuzz=0 --no-backup-if-mismatch "$@"; }
+if ! diff -r third_party/patches "$applied" >/dev/null 2>&1; then
+  step "applying third_party/patches to the libyaml source"
+  if [ -d "$applied" ]; then
+    for p in $(ls -r "$applied"/*.patch); do quiet patch_yaml -R <"$p"; done
+  fi
+  rm -rf "$applied"
+  for p in third_party/patches/*.patch; do
+    # A run stopped half-way may have applied it already.
+    patch_yaml -R --dry-run <"$p" >/dev/null 2>&1 || quiet patch_yaml --forward <"$p"
+  done
+  cp -r third_party/patches "$applied"
+fi
+
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(native windows)
 for preset in "${presets[@]}"; do

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,11 +75,10 @@ std::optional<bool> boolWord(std::string_view text) {
 }
 
 class Decoder {
-  static constexpr std::uint32_t kLast = UINT32_MAX;
-
  public:
-  Decoder(const Document& doc, DecodeObserver* observer)
+  Decoder(const Document& doc, std::string_view input, DecodeObserver* observer)
       : doc_(doc),
+        input_(input),
         observer_(observer),
         aliasBudget_(kAliasExpansionAllowance + kAliasExpansionFactor * doc.weight) {}
 
@@ -98,21 +96,6 @@ class Decoder {
 
  private:
   const Node& node(std::size_t index) const { return doc_.nodes[index]; }
-
-  /// The next key of a mapping after the entry whose key is at `key`.
-  std::size_t afterEntry(std::size_t key) const {
-    const std::size_t value = doc_.next(key);
-    return node(key).valueLeftOut() ? value : doc_.next(value);
-  }
-
-  /// The children of the collection at `index`, in order.
-  std::vector<std::size_t> childrenOf(std::size_t index) const {
-    std::vector<std::size_t> children;
-    for (std::size_t child = index + 1; child < node(index).end(); child = doc_.next(child)) {
-      children.push_back(child);
-    }
-    return children;
-  }
 
   void fail(std::string text) {
     if (!fatal_) fatal_ = std::move(text);
@@ -144,12 +127,11 @@ class Decoder {
   /// "line N: cannot unmarshal KIND[ `VALUE`] into TARGET"; a value over 10 bytes shows its
   /// first 7 and "...".
   void mismatch(const Node& n, std::string_view kind, std::string_view target) {
-    const std::string_view tag = doc_.tagOf(n);
-    if (!tag.empty()) kind = tag;
-    std::string entry = "line " + std::to_string(n.line()) + ": cannot unmarshal ";
+    if (!n.tag.empty()) kind = n.tag;
+    std::string entry = "line " + std::to_string(n.line) + ": cannot unmarshal ";
     entry += kind;
-    if (n.kind() == NodeKind::kScalar) {
-      const std::string_view value = n.text();
+    if (n.kind == NodeKind::kScalar) {
+      const std::string_view value = n.text;
       entry += " `";
       if (value.size() > 10) {
         entry += value.substr(0, 7);
@@ -164,90 +146,88 @@ class Decoder {
     addEntry(std::move(entry));
   }
 
-  /// Resolves aliases, then hands the node to `decodeNode`; gives what it gives.
+  /// A sequence or a mapping where `target` wants something else: a mismatch entry, but a
+  /// mapping with duplicate keys reports those instead.
+  void collectionMismatch(std::size_t index, std::string_view target) {
+    const Node& n = node(index);
+    if (n.kind == NodeKind::kSequence) {
+      mismatch(n, "!!seq", target);
+    } else if (!hasDuplicateKeys(index)) {
+      mismatch(n, "!!map", target);
+    }
+  }
+
+  /// Resolves aliases, then hands the node's index to `decodeNode`; gives what it gives.
   template <typename DecodeNode>
   bool visit(std::size_t index, DecodeNode&& decodeNode) {
     if (!charge(1)) return false;
     const Node& n = node(index);
-    if (n.kind() != NodeKind::kAlias) return decodeNode(n, index);
-    if (n.insideTarget()) {
-      fail("anchor '" + std::string(n.text()) + "' value contains itself");
+    if (n.kind != NodeKind::kAlias) return decodeNode(index);
+    if (n.insideTarget) {
+      fail("anchor '" + n.text + "' value contains itself");
       return false;
     }
     ++aliasDepth_;
-    const bool applied = visit(n.target(), decodeNode);
+    const bool applied = visit(n.target, decodeNode);
     --aliasDepth_;
     return applied;
   }
 
   std::optional<Reading> read(const Node& n) {
-    const std::string_view tag = doc_.tagOf(n);
-    ScalarReading scalar = readScalar(n.text(), tag, n.plain());
+    ScalarReading scalar = readScalar(n.text, n.tag, n.plain);
     switch (scalar.failure) {
       case ScalarReading::Failure::kInvalidBase64:
         fail(std::string(kInvalidBase64));
         return std::nullopt;
       case ScalarReading::Failure::kTagMismatch:
-        fail("cannot decode " + std::string(kindTag(scalar.kind)) + " `" + std::string(n.text()) +
-             "` as a " + std::string(tag));
+        fail("cannot decode " + std::string(kindTag(scalar.kind)) + " `" + n.text + "` as a " +
+             std::string(n.tag));
         return std::nullopt;
       case ScalarReading::Failure::kNone:
         break;
     }
     if (scalar.binary) return Reading::binary(std::move(scalar.bytes));
-    return Reading(scalar.kind, scalar.kind == ScalarKind::kNull ? std::string_view() : n.text());
+    return Reading(scalar.kind, scalar.kind == ScalarKind::kNull ? std::string_view() : n.text);
   }
 
   /// A key's identity for duplicates: its node kind and its text (a collection's is empty).
   std::pair<NodeKind, std::string_view> keyId(std::size_t key) const {
     const Node& n = node(key);
-    const bool textual = n.kind() == NodeKind::kScalar || n.kind() == NodeKind::kAlias;
-    return {n.kind(), textual ? n.text() : std::string_view()};
-  }
-
-  /// For each of `keys`, the position of the next key with the same identity, or kLast:
-  /// following the chain from a key gives every later key like it, in order.
-  std::vector<std::uint32_t> sameKeyChains(const std::vector<std::uint32_t>& keys) const {
-    // At most two thirds of the slots in use.
-    std::size_t slots = 4;
-    while (2 * slots < 3 * keys.size()) slots *= 2;
-    // Open addressing: per identity, the latest key with it.
-    std::vector<std::uint32_t> latest(slots, kLast);
-    std::vector<std::uint32_t> next(keys.size(), kLast);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      const auto id = keyId(keys[i]);
-      std::size_t slot =
-          (std::hash<std::string_view>{}(id.second) + static_cast<std::size_t>(id.first)) &
-          (slots - 1);
-      while (latest[slot] != kLast && keyId(keys[latest[slot]]) != id)
-        slot = (slot + 1) & (slots - 1);
-      if (latest[slot] != kLast) next[latest[slot]] = static_cast<std::uint32_t>(i);
-      latest[slot] = static_cast<std::uint32_t>(i);
-    }
-    return next;
+    const bool textual = n.kind == NodeKind::kScalar || n.kind == NodeKind::kAlias;
+    return {n.kind, textual ? std::string_view(n.text) : std::string_view()};
   }
 
   /// Checks a mapping for keys of the same identity; reports every later one against every
   /// earlier one, in the order of the earlier, then the later key. True when there were any
   /// (or decoding stopped).
   bool hasDuplicateKeys(std::size_t map) {
-    std::vector<std::uint32_t> keys;
-    for (std::size_t key = map + 1; key < node(map).end(); key = afterEntry(key)) {
-      keys.push_back(static_cast<std::uint32_t>(key));
+    const std::vector<std::size_t>& children = node(map).children;
+    const std::size_t count = children.size() / 2;
+    if (count < 2) return false;
+    if (!charge(count)) return true;
+    const auto keyAt = [&](std::size_t i) { return children[2 * i]; };
+    // Sorted by identity, keys of the same one stand together in the order of the mapping;
+    // next[i] is then the next key like key i, or count.
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return keyId(keyAt(a)) < keyId(keyAt(b));
+    });
+    std::vector<std::size_t> next(count, count);
+    bool any = false;
+    for (std::size_t k = 1; k < count; ++k) {
+      if (keyId(keyAt(order[k - 1])) == keyId(keyAt(order[k]))) {
+        next[order[k - 1]] = order[k];
+        any = true;
+      }
     }
-    if (keys.size() < 2) return false;
-    if (!charge(keys.size())) return true;
-    const std::vector<std::uint32_t> next = sameKeyChains(keys);
-    if (std::all_of(next.begin(), next.end(), [](std::uint32_t j) { return j == kLast; })) {
-      return false;
-    }
-    for (std::size_t i = 0; i < keys.size() && !entriesFull(); ++i) {
-      const Node& earlier = node(keys[i]);
-      for (std::uint32_t j = next[i]; j != kLast; j = next[j]) {
-        const Node& later = node(keys[j]);
-        addEntry("line " + std::to_string(later.line()) + ": mapping key " +
-                 quoted(keyId(keys[j]).second) + " already defined at line " +
-                 std::to_string(earlier.line()));
+    if (!any) return false;
+    for (std::size_t i = 0; i < count && !entriesFull(); ++i) {
+      const Node& earlier = node(keyAt(i));
+      for (std::size_t j = next[i]; j != count; j = next[j]) {
+        addEntry("line " + std::to_string(node(keyAt(j)).line) + ": mapping key " +
+                 quoted(keyId(keyAt(j)).second) + " already defined at line " +
+                 std::to_string(earlier.line));
       }
     }
     return true;
@@ -255,27 +235,18 @@ class Decoder {
 
   /// A key's or a value's text; `source` is the scalar it came from.
   bool decodeText(std::size_t index, Reading& out, std::size_t* source = nullptr) {
-    return visit(index, [&](const Node& n, std::size_t at) {
-      switch (n.kind()) {
-        case NodeKind::kScalar: {
-          std::optional<Reading> reading = read(n);
-          if (!reading || reading->kind() == ScalarKind::kNull) return false;
-          if (!charge(reading->text().size())) return false;
-          out = std::move(*reading);
-          if (source != nullptr) *source = at;
-          return true;
-        }
-        case NodeKind::kSequence:
-          mismatch(n, "!!seq", kTextName);
-          return false;
-        case NodeKind::kMapping:
-          if (!hasDuplicateKeys(at)) mismatch(n, "!!map", kTextName);
-          return false;
-        case NodeKind::kAlias:
-        case NodeKind::kUnused:
-          break;
+    return visit(index, [&](std::size_t at) {
+      const Node& n = node(at);
+      if (n.kind != NodeKind::kScalar) {
+        collectionMismatch(at, kTextName);
+        return false;
       }
-      return false;
+      std::optional<Reading> reading = read(n);
+      if (!reading || reading->kind() == ScalarKind::kNull) return false;
+      if (!charge(reading->text().size())) return false;
+      out = std::move(*reading);
+      if (source != nullptr) *source = at;
+      return true;
     });
   }
 
@@ -285,96 +256,74 @@ class Decoder {
     std::size_t source = kNoNode;
     if (!decodeText(index, reading, &source)) return false;
     out.assign(reading.text());
-    if (observer_ != nullptr) observer_->textValue(source, doc_.controlEscapesOf(source));
+    const Node& n = node(source);
+    if (observer_ != nullptr && n.doubleQuoted) {
+      observer_->quotedTextValue(source, {input_, n.mark, n.line - 1});
+    }
     return true;
   }
 
   bool decodeBool(std::size_t index, bool& out) {
-    return visit(index, [&](const Node& n, std::size_t at) {
-      switch (n.kind()) {
-        case NodeKind::kScalar: {
-          const std::optional<Reading> reading = read(n);
-          if (!reading || reading->kind() == ScalarKind::kNull) return false;
-          std::optional<bool> value;
-          if (reading->kind() == ScalarKind::kBool) value = plainBoolValue(n.text());
-          if (reading->kind() == ScalarKind::kStr) value = boolWord(reading->text());
-          if (!value) {
-            mismatch(n, kindTag(reading->kind()), kBoolName);
-            return false;
-          }
-          out = *value;
-          return true;
-        }
-        case NodeKind::kSequence:
-          mismatch(n, "!!seq", kBoolName);
-          return false;
-        case NodeKind::kMapping:
-          if (!hasDuplicateKeys(at)) mismatch(n, "!!map", kBoolName);
-          return false;
-        case NodeKind::kAlias:
-        case NodeKind::kUnused:
-          break;
+    return visit(index, [&](std::size_t at) {
+      const Node& n = node(at);
+      if (n.kind != NodeKind::kScalar) {
+        collectionMismatch(at, kBoolName);
+        return false;
       }
-      return false;
+      const std::optional<Reading> reading = read(n);
+      if (!reading || reading->kind() == ScalarKind::kNull) return false;
+      std::optional<bool> value;
+      if (reading->kind() == ScalarKind::kBool) value = plainBoolValue(n.text);
+      if (reading->kind() == ScalarKind::kStr) value = boolWord(reading->text());
+      if (!value) {
+        mismatch(n, kindTag(reading->kind()), kBoolName);
+        return false;
+      }
+      out = *value;
+      return true;
     });
   }
 
   bool decodeList(std::size_t index, std::vector<std::string>& out) {
-    return visit(index, [&](const Node& n, std::size_t at) {
-      switch (n.kind()) {
-        case NodeKind::kScalar: {
-          const std::optional<Reading> reading = read(n);
-          if (!reading) return false;
-          if (reading->kind() == ScalarKind::kNull) {
-            out.clear();
-            return true;
-          }
-          mismatch(n, kindTag(reading->kind()), kListName);
-          return false;
-        }
-        case NodeKind::kSequence: {
-          // Room for every item at once: a long list is never copied as it grows.
-          std::size_t count = 0;
-          for (std::size_t child = at + 1; child < n.end(); child = doc_.next(child)) ++count;
-          std::vector<std::string> items;
-          items.reserve(count);
-          for (std::size_t child = at + 1; child < n.end(); child = doc_.next(child)) {
-            std::string item;
-            if (decodeValueText(child, item)) items.push_back(std::move(item));
-            if (fatal_) return false;
-          }
-          out = std::move(items);
+    return visit(index, [&](std::size_t at) {
+      const Node& n = node(at);
+      if (n.kind == NodeKind::kMapping) {
+        collectionMismatch(at, kListName);
+        return false;
+      }
+      if (n.kind == NodeKind::kScalar) {
+        const std::optional<Reading> reading = read(n);
+        if (!reading) return false;
+        if (reading->kind() == ScalarKind::kNull) {
+          out.clear();
           return true;
         }
-        case NodeKind::kMapping:
-          if (!hasDuplicateKeys(at)) mismatch(n, "!!map", kListName);
-          return false;
-        case NodeKind::kAlias:
-        case NodeKind::kUnused:
-          break;
+        mismatch(n, kindTag(reading->kind()), kListName);
+        return false;
       }
-      return false;
+      std::vector<std::string> items;
+      items.reserve(n.children.size());
+      for (const std::size_t child : n.children) {
+        std::string item;
+        if (decodeValueText(child, item)) items.push_back(std::move(item));
+        if (fatal_) return false;
+      }
+      out = std::move(items);
+      return true;
     });
   }
 
   bool decodeRecordValue(std::size_t index, const RecordTarget& record) {
-    return visit(index, [&](const Node& n, std::size_t at) {
-      switch (n.kind()) {
-        case NodeKind::kScalar: {
-          const std::optional<Reading> reading = read(n);
-          if (reading && reading->kind() != ScalarKind::kNull) {
-            mismatch(n, kindTag(reading->kind()), record.name);
-          }
-          return false;
-        }
-        case NodeKind::kSequence:
-          mismatch(n, "!!seq", record.name);
-          return false;
-        case NodeKind::kMapping:
-          return decodeRecord(at, record);
-        case NodeKind::kAlias:
-        case NodeKind::kUnused:
-          break;
+    return visit(index, [&](std::size_t at) {
+      const Node& n = node(at);
+      if (n.kind == NodeKind::kMapping) return decodeRecord(at, record);
+      if (n.kind == NodeKind::kSequence) {
+        mismatch(n, "!!seq", record.name);
+        return false;
+      }
+      const std::optional<Reading> reading = read(n);
+      if (reading && reading->kind() != ScalarKind::kNull) {
+        mismatch(n, kindTag(reading->kind()), record.name);
       }
       return false;
     });
@@ -395,8 +344,8 @@ class Decoder {
   }
 
   bool isMapping(const Node& n) const {
-    return n.kind() == NodeKind::kMapping ||
-           (n.kind() == NodeKind::kAlias && node(n.target()).kind() == NodeKind::kMapping);
+    return n.kind == NodeKind::kMapping ||
+           (n.kind == NodeKind::kAlias && node(n.target).kind == NodeKind::kMapping);
   }
 
   /// The value of a "<<" key: a mapping or an alias of one, or a sequence of those merged
@@ -407,12 +356,11 @@ class Decoder {
       decodeRecordValue(index, record);
       return;
     }
-    if (value.kind() != NodeKind::kSequence) {
+    if (value.kind != NodeKind::kSequence) {
       fail(std::string(kMergeWantsMap));
       return;
     }
-    const std::vector<std::size_t> items = childrenOf(index);
-    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+    for (auto item = value.children.rbegin(); item != value.children.rend(); ++item) {
       if (!isMapping(node(*item))) {
         fail(std::string(kMergeWantsMap));
         return;
@@ -431,9 +379,9 @@ class Decoder {
     }
     ++recordDepth_;
     std::array<bool, kMaxFields> done{};
-    const std::size_t end = node(map).end();
-    for (std::size_t key = map + 1; key < end && !fatal_; key = afterEntry(key)) {
-      decodeEntry(key, node(key).valueLeftOut() ? kNoNode : doc_.next(key), record, done);
+    const std::vector<std::size_t>& children = node(map).children;
+    for (std::size_t i = 0; i + 1 < children.size() && !fatal_; i += 2) {
+      decodeEntry(children[i], children[i + 1], record, done);
     }
     --recordDepth_;
     return true;
@@ -442,10 +390,8 @@ class Decoder {
   void decodeEntry(std::size_t keyIndex, std::size_t valueIndex, const RecordTarget& record,
                    std::array<bool, kMaxFields>& done) {
     const Node& key = node(keyIndex);
-    // A value left out is one that decoding never reads: an unknown key's, a null key's or
-    // that of a key that fails to read.
-    if (key.kind() == NodeKind::kScalar && isMergeKey(key.text(), doc_.tagOf(key), key.plain())) {
-      if (valueIndex != kNoNode) merge(valueIndex, record);
+    if (key.kind == NodeKind::kScalar && isMergeKey(key.text, key.tag, key.plain)) {
+      merge(valueIndex, record);
       return;
     }
     Reading name;
@@ -453,21 +399,21 @@ class Decoder {
     std::size_t field = 0;
     while (field < record.fieldCount && record.fields[field].key != name.text()) ++field;
     if (field == record.fieldCount) {
-      if (observer_ != nullptr)
-        observer_->unknownKey(keyIndex, key.line(), name.text(), record.name);
+      if (observer_ != nullptr) observer_->unknownKey(keyIndex, key.line, name.text(), record.name);
       return;
     }
-    if (observer_ != nullptr) observer_->fieldKey(name.text(), key.line());
+    if (observer_ != nullptr) observer_->fieldKey(name.text(), key.line);
     if (done[field]) {
-      addEntry("line " + std::to_string(key.line()) + ": field " + std::string(name.text()) +
+      addEntry("line " + std::to_string(key.line) + ": field " + std::string(name.text()) +
                " already set in type " + std::string(record.name));
       return;
     }
     done[field] = true;
-    if (valueIndex != kNoNode) decodeField(valueIndex, record.fields[field].target);
+    decodeField(valueIndex, record.fields[field].target);
   }
 
   const Document& doc_;
+  std::string_view input_;
   DecodeObserver* observer_;
   std::optional<std::string> fatal_;
   std::vector<std::string> entries_;
@@ -479,14 +425,12 @@ class Decoder {
   std::size_t recordDepth_ = 0;
 };
 
-}  // namespace
-
-Result<AppConf> decodeDocument(const Document& doc, DecodeObserver* observer) {
-  AppConf conf;
-  if (Error error = Decoder(doc, observer).decode(conf)) return error;
-  return conf;
+/// The launcher's form of a decoder error for the file `filename`.
+Error inFile(std::string_view filename, std::string_view text) {
+  return Error::failure("in file " + quoted(filename) + ": " + std::string(text));
 }
 
+}  // namespace
 }  // namespace tovra::config
 
 namespace tovra {
@@ -494,16 +438,20 @@ namespace tovra {
 Result<AppConf> decodeConf(std::string_view bytes, config::DecodeObserver* observer) {
   Result<config::Document> doc = config::parseFirstDocument(bytes);
   if (!doc.ok()) return doc.error();
-  return config::decodeDocument(doc.value(), observer);
+  AppConf conf;
+  if (Error error = config::Decoder(doc.value(), bytes, observer).decode(conf)) return error;
+  return conf;
 }
 
 Result<AppConf> decodeConfFile(std::string_view filename, std::string_view bytes,
                                config::DecodeObserver* observer) {
   Result<AppConf> conf = decodeConf(bytes, observer);
-  if (!conf.ok()) {
-    return Error::failure("in file " + config::quoted(filename) + ": " + conf.error().text());
-  }
+  if (!conf.ok()) return config::inFile(filename, conf.error().text());
   return conf;
+}
+
+Error confTooLarge(std::string_view filename) {
+  return config::inFile(filename, config::kConfTooLarge);
 }
 
 }  // namespace tovra

@@ -2,16 +2,12 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string_view>
 
 #include "base/error.h"
 #include "launcher/config/app_conf.h"
 
 namespace tovra::config {
-
-struct Document;
-struct ControlEscape;
 
 /// Alias expansion allowed while decoding, in units of one node or one byte of copied text:
 /// this much, plus kAliasExpansionFactor times the document's own size. Beyond it a document
@@ -23,6 +19,22 @@ inline constexpr std::size_t kAliasExpansionFactor = 10;
 /// still wins), but further entries are left out of the text.
 inline constexpr std::size_t kMaxMismatchEntries = 1000;
 inline constexpr std::size_t kMaxMismatchBytes = std::size_t{64} * 1024;
+
+/// The largest configuration file the reader takes. A real one is a few hundred bytes; the
+/// limit bounds the memory that reading any file can take (the tree keeps every node).
+inline constexpr std::size_t kMaxConfBytes = std::size_t{1} << 20;
+
+/// The decoder's text for a file larger than kMaxConfBytes.
+inline constexpr std::string_view kConfTooLarge =
+    "yaml: the file is larger than 1 MiB, the limit for a configuration file";
+
+/// Where a double-quoted scalar's node begins in the input that decoding was given, as
+/// libyaml counts: characters after the byte order mark and lines, both from 0.
+struct QuotedSource {
+  std::string_view input;
+  std::size_t index = 0;
+  std::size_t line = 0;
+};
 
 /// What decoding meets besides the record, for a tool that tells more than the launcher
 /// does. Calls come in decoding order; a node met again through an alias or a merge is
@@ -40,14 +52,10 @@ class DecodeObserver {
                           std::string_view record) = 0;
   /// A key naming a field, whether or not its value then changes the field.
   virtual void fieldKey(std::string_view field, std::size_t line) = 0;
-  /// A scalar whose text became a text field or a list element, with the escapes of its
-  /// source that gave control characters.
-  virtual void textValue(std::size_t node, std::span<const ControlEscape> controls) = 0;
+  /// A double-quoted scalar whose text became a text field or a list element: only its
+  /// source shows which of its characters came from escapes.
+  virtual void quotedTextValue(std::size_t node, const QuotedSource& source) = 0;
 };
-
-/// Decodes a parsed document as decodeConf does, telling `observer` (when given) what it
-/// meets.
-Result<AppConf> decodeDocument(const Document& doc, DecodeObserver* observer);
 
 }  // namespace tovra::config
 
@@ -63,5 +71,9 @@ Result<AppConf> decodeConf(std::string_view bytes, config::DecodeObserver* obser
 /// "in file %q: %v", the path quoted and the decoder's text.
 Result<AppConf> decodeConfFile(std::string_view filename, std::string_view bytes,
                                config::DecodeObserver* observer = nullptr);
+
+/// The error for the file `filename` when it is larger than config::kMaxConfBytes, as the
+/// launcher prints it: "in file %q: " and config::kConfTooLarge.
+Error confTooLarge(std::string_view filename);
 
 }  // namespace tovra

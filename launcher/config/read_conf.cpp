@@ -6,9 +6,10 @@
 namespace tovra {
 
 Result<AppConf> readConf(std::string_view filename, config::DecodeObserver* observer) {
-  Result<std::string> bytes = win32::readWholeFile(filename);
+  Result<std::optional<std::string>> bytes = win32::readWholeFile(filename, config::kMaxConfBytes);
   if (!bytes.ok()) return bytes.error();
-  return decodeConfFile(filename, bytes.value(), observer);
+  if (!bytes.value()) return confTooLarge(filename);
+  return decodeConfFile(filename, *bytes.value(), observer);
 }
 
 }  // namespace tovra

@@ -1,5 +1,4 @@
-// How a scalar node reads, its tag included: the rules that decoding and the choice of what
-// the tree keeps share.
+// How a scalar node reads, its tag included.
 #pragma once
 
 #include <string>

@@ -5,11 +5,7 @@
 
 #include <algorithm>
 #include <string>
-
-#include "launcher/config/escape_check.h"
-#include "launcher/config/name_table.h"
-#include "launcher/config/node_use.h"
-#include "launcher/config/scalar_reading.h"
+#include <unordered_map>
 
 namespace tovra::config {
 namespace {
@@ -92,230 +88,95 @@ std::string shortTag(std::string_view tag) {
   return std::string(tag);
 }
 
-/// What a key of a record mapping is, for the place of its value.
-struct KeySeen {
-  enum class Form { kCollection, kScalar, kAlias } form = Form::kCollection;
-  /// The node the child left, or kNoNode.
-  std::size_t node = kNoNode;
-  std::string_view text;
-  std::string_view tag;
-  bool plain = false;
-  std::size_t target = kNoNode;
-};
-
-/// Builds the tree from the events, keeping the nodes that decoding can read.
-///
-/// Every collection being read is a frame. A node's place comes from its parent's frame
-/// (node_use.h); an anchor makes it and all it holds kept. A node that is not kept leaves
-/// nothing, but for two marks that let decoding walk a mapping as before:
-/// - a value left out sets its key's mark, so the next node is the next key;
-/// - a value left out that holds anchored nodes gets a stand-in around them, made when the
-///   first of them comes (until then nothing has been added since the key).
+/// Builds the tree from the events: every node, each collection's children in order.
 class TreeBuilder {
  public:
-  explicit TreeBuilder(Keep keep) : keep_(keep) { frames_.reserve(16); }
-
-  void scalar(const yaml_event_t& event, EscapeCheck& escapes, Error& error) {
+  void scalar(const yaml_event_t& event) {
     const auto& data = event.data.scalar;
-    const std::string_view value(reinterpret_cast<const char*>(data.value), data.length);
-    const Place place = nextPlace(data.anchor != nullptr);
-    doc_.weight += 1 + value.size();
-    const bool kept = place.use != Use::kNone;
-    const std::string tag = shortTag(text(data.tag));
-    const bool plain = data.style == YAML_PLAIN_SCALAR_STYLE;
-    std::size_t index = kNoNode;
-    if (kept) {
-      // Made before its escapes are noted, which name it: adding it may add a stand-in first.
-      index = add(
-          Node::scalar(doc_.texts.copy(value), plain, internTag(tag), lineOf(event.start_mark)));
-      if (data.anchor != nullptr) anchors_.set(text(data.anchor), index);
-    }
-    // Every token before this one has been checked as its own event.
-    error = escapes.inScalar(event, index, kept ? &doc_.controlEscapes : nullptr);
-    if (error) return;
-    childDone({KeySeen::Form::kScalar, index, value, tag, plain, kNoNode});
+    Node node;
+    node.kind = NodeKind::kScalar;
+    node.plain = data.style == YAML_PLAIN_SCALAR_STYLE;
+    node.doubleQuoted = data.style == YAML_DOUBLE_QUOTED_SCALAR_STYLE;
+    node.tag = tagOf(data.tag);
+    node.text.assign(reinterpret_cast<const char*>(data.value), data.length);
+    doc_.weight += 1 + node.text.size();
+    add(std::move(node), event, data.anchor);
   }
 
   void alias(const yaml_event_t& event, Error& error) {
     const std::string_view name = text(event.data.alias.anchor);
-    const std::size_t* found = anchors_.find(name);
-    if (found == nullptr) {
+    const auto found = anchors_.find(std::string(name));
+    if (found == anchors_.end()) {
       error = yamlError("unknown anchor '" + std::string(name) + "' referenced");
       return;
     }
-    const std::size_t target = *found;
-    const Place place = nextPlace(false);
+    Node node;
+    node.kind = NodeKind::kAlias;
+    node.text = name;
+    node.target = found->second;
+    node.insideTarget = std::find(open_.begin(), open_.end(), node.target) != open_.end();
     doc_.weight += 1 + name.size();
-    std::size_t index = kNoNode;
-    if (place.use != Use::kNone) {
-      const bool inside = std::any_of(frames_.begin(), frames_.end(),
-                                      [&](const Frame& frame) { return frame.node == target; });
-      index = add(Node::alias(doc_.texts.copy(name), target, inside, lineOf(event.start_mark)));
-    }
-    childDone({KeySeen::Form::kAlias, index, {}, {}, false, target});
+    add(std::move(node), event, nullptr);
   }
 
-  void open(const yaml_event_t& event, bool mapping, const yaml_char_t* tagText,
+  void open(const yaml_event_t& event, bool mapping, const yaml_char_t* tag,
             const yaml_char_t* anchor, Error& error) {
-    const Place place = nextPlace(anchor != nullptr);
+    Node node;
+    node.kind = mapping ? NodeKind::kMapping : NodeKind::kSequence;
+    node.tag = tagOf(tag);
     doc_.weight += 1;
-    const std::size_t line = lineOf(event.start_mark);
-    Frame frame;
-    frame.mapping = mapping;
-    frame.line = line;
-    if (place.use != Use::kNone) {
-      frame.node = add(Node::collection(mapping ? NodeKind::kMapping : NodeKind::kSequence,
-                                        internTag(shortTag(text(tagText))), line));
-      frame.place = place;
-      frame.children = UsePlan::children(place, mapping);
-      if (anchor != nullptr) anchors_.set(text(anchor), frame.node);
-    } else if (!frames_.empty() && frames_.back().children.walked) {
-      // A mapping's value left out: a stand-in only if it turns out to hold anchored nodes.
-      standInFrame_ = frames_.size();
-    }
-    frames_.push_back(frame);
-    if (frames_.size() > kMaxNestingDepth) {
-      error = yamlError("line " + std::to_string(line) + ": document nested deeper than " +
-                        std::to_string(kMaxNestingDepth) + " levels");
+    // Anchored before its children, so that an alias among them is seen to stand inside it.
+    open_.push_back(add(std::move(node), event, anchor));
+    if (open_.size() > kMaxNestingDepth) {
+      error = yamlError("line " + std::to_string(lineOf(event.start_mark)) +
+                        ": document nested deeper than " + std::to_string(kMaxNestingDepth) +
+                        " levels");
     }
   }
 
-  void close() {
-    const Frame frame = frames_.back();
-    if (standInFrame_ == frames_.size() - 1) standInFrame_ = kNoNode;
-    frames_.pop_back();
-    if (frame.node != kNoNode) doc_.nodes[frame.node].setEnd(doc_.nodes.size());
-    childDone({KeySeen::Form::kCollection, frame.node, {}, {}, false, kNoNode});
-  }
+  void close() { open_.pop_back(); }
 
   Document take() { return std::move(doc_); }
 
-  /// Whether another event could take the node count past what 32-bit links reach (an event
-  /// adds two nodes at most): more memory than a process gets, so it reads as running out.
-  bool full() const { return doc_.nodes.size() + 2 > UINT32_MAX; }
-
  private:
-  struct Frame {
-    /// The collection's node, a stand-in's, or kNoNode when it left none.
-    std::size_t node = kNoNode;
-    Place place;
-    ChildPlaces children;
-    bool mapping = false;
-    std::size_t line = 0;
-    /// In a mapping: the next child is a key.
-    bool atKey = true;
-    /// In a walked mapping: the key just read, and (in a record) the place of its value.
-    std::size_t key = kNoNode;
-    Place valuePlace;
-  };
-
-  /// The place of the node that the next event begins.
-  Place nextPlace(bool anchored) const {
-    if (anchored || keep_ == Keep::kEverything) return {Use::kEverything, 0};
-    if (frames_.empty()) return UsePlan::root();
-    const Frame& parent = frames_.back();
-    if (!parent.mapping || parent.atKey) return parent.children.items;
-    return parent.children.valuesByKey ? parent.valuePlace : parent.children.values;
-  }
-
-  std::size_t add(const Node& node) {
-    if (standInFrame_ != kNoNode) {
-      // The first anchored node inside a value left out: the value gets its stand-in first.
-      Frame& value = frames_[standInFrame_];
-      standInFrame_ = kNoNode;
-      value.node = append(Node::collection(NodeKind::kUnused, 0, value.line));
+  std::size_t add(Node node, const yaml_event_t& event, const yaml_char_t* anchor) {
+    node.line = lineOf(event.start_mark);
+    node.mark = event.start_mark.index;
+    const std::size_t index = doc_.nodes.size();
+    doc_.nodes.push_back(std::move(node));
+    if (open_.empty()) {
+      doc_.root = index;
+    } else {
+      doc_.nodes[open_.back()].children.push_back(index);
     }
-    const std::size_t index = append(node);
-    if (frames_.empty()) doc_.root = index;
+    // A later anchor of the same name takes its place from here on.
+    if (anchor != nullptr) anchors_.insert_or_assign(std::string(text(anchor)), index);
     return index;
   }
 
-  // The parse stops before the links' 32 bits run out (full()).
-  std::size_t append(const Node& node) { return doc_.nodes.push_back(node); }
-
-  /// A child of the innermost collection is complete. In a walked mapping a key is noted,
-  /// and in a record it decides the place of its value as decoding reads the key; a value
-  /// that left no node marks its key.
-  void childDone(const KeySeen& child) {
-    if (frames_.empty()) return;
-    Frame& parent = frames_.back();
-    if (!parent.mapping) return;
-    if (parent.atKey) {
-      parent.key = child.node;
-      if (parent.children.valuesByKey) parent.valuePlace = valuePlace(parent, child);
-    } else if (child.node == kNoNode && parent.key != kNoNode && parent.children.walked) {
-      doc_.nodes[parent.key].leaveValueOut();
-    }
-    parent.atKey = !parent.atKey;
+  std::string_view tagOf(const yaml_char_t* tag) {
+    const std::string shortForm = shortTag(text(tag));
+    if (shortForm.empty()) return {};
+    return *doc_.tags.insert(shortForm).first;
   }
 
-  Place valuePlace(const Frame& record, const KeySeen& key) const {
-    std::string_view value = key.text;
-    std::string_view tag = key.tag;
-    bool plain = key.plain;
-    if (key.form == KeySeen::Form::kCollection) return {};
-    if (key.form == KeySeen::Form::kScalar && isMergeKey(value, tag, plain)) {
-      return UsePlan::mergeValueOf(record.place);
-    }
-    if (key.form == KeySeen::Form::kAlias) {
-      const Node& target = doc_.nodes[key.target];
-      const bool insideTarget =
-          std::any_of(frames_.begin(), frames_.end(),
-                      [&](const Frame& frame) { return frame.node == key.target; });
-      if (target.kind() != NodeKind::kScalar || insideTarget) return {};
-      value = target.text();
-      tag = doc_.tagOf(target);
-      plain = target.plain();
-    }
-    const ScalarReading reading = readScalar(value, tag, plain);
-    if (reading.failure != ScalarReading::Failure::kNone || reading.kind == ScalarKind::kNull) {
-      return {};
-    }
-    return plan_.valueOf(record.place, reading.binary ? reading.bytes : value);
-  }
-
-  std::uint32_t internTag(const std::string& tag) {
-    if (tag.empty()) return 0;
-    const auto [id, added] = tagIds_.insert(tag, doc_.tags.size());
-    if (added) doc_.tags.push_back(tag);
-    return static_cast<std::uint32_t>(id);
-  }
-
-  const Keep keep_;
-  const UsePlan plan_;
   Document doc_;
-  std::vector<Frame> frames_;
-  /// The frame of a value left out that has no stand-in yet, or kNoNode.
-  std::size_t standInFrame_ = kNoNode;
-  NameTable anchors_;
-  NameTable tagIds_;
+  /// The collections being read, outermost first.
+  std::vector<std::size_t> open_;
+  std::unordered_map<std::string, std::size_t> anchors_;
 };
 
 }  // namespace
 
-std::span<const ControlEscape> Document::controlEscapesOf(std::size_t node) const {
-  const auto first =
-      std::lower_bound(controlEscapes.begin(), controlEscapes.end(), node,
-                       [](const ControlEscape& escape, std::size_t n) { return escape.node < n; });
-  auto last = first;
-  while (last != controlEscapes.end() && last->node == node) ++last;
-  return {first, last};
-}
-
-Result<Document> parseFirstDocument(std::string_view bytes, Keep keep) {
+Result<Document> parseFirstDocument(std::string_view bytes) {
   Parser parser;
   if (!parser.ready()) return yamlError("out of memory");
   yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
                                bytes.size());
-  EscapeCheck escapes(bytes);
-  TreeBuilder tree(keep);
+  TreeBuilder tree;
   for (;;) {
-    if (tree.full()) return yamlError("out of memory");
     Event event;
-    if (!event.next(parser.get())) {
-      if (Error earlier = escapes.readAhead(*parser.get())) return earlier;
-      return parserError(*parser.get());
-    }
+    if (!event.next(parser.get())) return parserError(*parser.get());
     Error error;
     switch (event->type) {
       case YAML_STREAM_END_EVENT:
@@ -333,9 +194,7 @@ Result<Document> parseFirstDocument(std::string_view bytes, Keep keep) {
         tree.alias(*event, error);
         break;
       case YAML_SCALAR_EVENT:
-        tree.scalar(*event, escapes, error);
-        // Its own "\/" comes before anything the scanner read after it.
-        if (error) return error;
+        tree.scalar(*event);
         break;
       case YAML_SEQUENCE_START_EVENT:
         tree.open(*event, false, event->data.sequence_start.tag, event->data.sequence_start.anchor,
@@ -353,10 +212,7 @@ Result<Document> parseFirstDocument(std::string_view bytes, Keep keep) {
       case YAML_NO_EVENT:
         break;
     }
-    if (error) {
-      if (Error earlier = escapes.readAhead(*parser.get())) return earlier;
-      return error;
-    }
+    if (error) return error;
   }
 }
 

@@ -21,7 +21,7 @@ size_t sizeHint(const KernelHandle& file) {
 
 }  // namespace
 
-Result<std::string> readWholeFile(std::string_view path) {
+Result<std::optional<std::string>> readWholeFile(std::string_view path, std::size_t maxBytes) {
   // The system would report a missing directory for an empty path; it names no file at all.
   if (path.empty()) return stepError("open", path, ERROR_FILE_NOT_FOUND);
   // A directory opens too, and then fails on reading.
@@ -30,7 +30,9 @@ Result<std::string> readWholeFile(std::string_view path) {
 
   // One allocation of the size the file has, read in place; then reads until the end, so a
   // file that grew meanwhile is still read whole and one that shrank ends where it ends.
-  std::string bytes(sizeHint(file.value()), '\0');
+  const size_t size = sizeHint(file.value());
+  if (size > maxBytes) return std::optional<std::string>();
+  std::string bytes(size, '\0');
   size_t used = 0;
   while (used < bytes.size()) {
     const Result<size_t> got =
@@ -45,8 +47,9 @@ Result<std::string> readWholeFile(std::string_view path) {
   for (;;) {
     const Result<size_t> got = readSome(file.value(), more, path);
     if (!got.ok()) return got.error();
-    if (got.value() == 0) return bytes;
+    if (got.value() == 0) return std::optional(std::move(bytes));
     bytes.append(more.data(), got.value());
+    if (bytes.size() > maxBytes) return std::optional<std::string>();
   }
 }
 

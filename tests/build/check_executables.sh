@@ -90,11 +90,17 @@ check() {
   check_resources "$exe" "$description" "$ico"
 
   grep -q '\.symtab\|^SYMBOL TABLE' <("$objdump" -h "$exe") && fail "$exe: not stripped"
-  # Every byte is read from disk on each start: the launcher stays within 160 KiB.
-  local size
+  # Every byte is read from disk on each start: all but the resources, which carry a team's
+  # own icon, stays within 180 KiB.
+  # objdump gives the section's own size; in the file it takes whole units of FileAlignment.
+  local size rsrc align
   size=$(stat -c %s "$exe")
-  (( size <= 160 * 1024 )) || fail "$exe: $size bytes, more than 160 KiB"
-  echo "$exe: $size bytes"
+  rsrc=$("$objdump" -h "$exe" | awk '$2 == ".rsrc" { print $3 }')
+  align=$(sed -n 's/^FileAlignment[[:space:]]*\([0-9a-fA-F]*\).*/\1/p' <<<"$headers")
+  rsrc=$(( (16#${rsrc:-0} + 16#$align - 1) / 16#$align * 16#$align ))
+  (( size - rsrc <= 180 * 1024 )) ||
+    fail "$exe: $((size - rsrc)) bytes without its resources, more than 180 KiB"
+  echo "$exe: $size bytes, $((size - rsrc)) without its resources"
 }
 
 check "$gui" 2

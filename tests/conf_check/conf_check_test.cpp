@@ -220,6 +220,14 @@ TEST(ConfCheck, ReportsEachFileAsTheLauncherReadsIt) {
        "read conf bad.yaml\n"
        "in file \"bad.yaml\": yaml: line 1: found unknown escape character\n",
        ""},
+      {"a file over the size limit",
+       {{"big.yaml", "#" + std::string(1 << 20, 'x')}},
+       {"big.yaml"},
+       1,
+       "read conf big.yaml\n"
+       "in file \"big.yaml\": yaml: the file is larger than 1 MiB, the limit for a "
+       "configuration file\n",
+       ""},
       {"mismatches, and no warnings for a file that fails",
        {{"bad.yaml", "rolUpdate: 1\nupdate: {rollUpdate: 1}\njvmOpts: x\n"}},
        {"bad.yaml"},

@@ -183,10 +183,9 @@ TEST_F(LauncherTest, AConfigurationFailureEndsTheRunWithMinusOne) {
   EXPECT_EQ(readConf("").error().text(), "open : " + win32::systemMessage(ERROR_FILE_NOT_FOUND));
 }
 
-// A configuration larger than any memory (a sparse file, so it takes no disk): the read's
-// allocation fails, and the run ends as a configuration failure would, never with the C++
-// runtime's report on standard error and its status 3.
-TEST_F(LauncherTest, RunningOutOfMemoryEndsTheRunAsTheStepsFailure) {
+// A configuration larger than any memory (a sparse file, so it takes no disk) is refused
+// by its size before anything is read, and the run ends as a configuration failure would.
+TEST_F(LauncherTest, AConfigurationOverTheSizeLimitIsRefusedUnread) {
   const std::string path = dir / "huge.yaml";
   {
     const win32::KernelHandle file(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -202,7 +201,8 @@ TEST_F(LauncherTest, RunningOutOfMemoryEndsTheRunAsTheStepsFailure) {
   const ChildResult result = launch(path);
   ASSERT_TRUE(result.started);
   EXPECT_EQ(result.out,
-            "read conf " + path + "\nin file \"" + doubled + "\": yaml: out of memory\n");
+            "read conf " + path + "\nin file \"" + doubled +
+                "\": yaml: the file is larger than 1 MiB, the limit for a configuration file\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitCode, 4294967295u);
 }

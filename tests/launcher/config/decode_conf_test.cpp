@@ -31,16 +31,8 @@ std::string describe(const Result<AppConf>& result) {
          " args=" + list(a.ApplicationArguments);
 }
 
-/// decodeConf's result, described; the tree that keeps every node must decode the same, or
-/// the choice of what the tree leaves out has changed what decoding gives.
-std::string decoded(std::string_view yaml) {
-  std::string result = describe(decodeConf(yaml));
-  Result<config::Document> whole = config::parseFirstDocument(yaml, config::Keep::kEverything);
-  const std::string fromWhole =
-      whole.ok() ? describe(config::decodeDocument(whole.value(), nullptr)) : whole.error().text();
-  EXPECT_EQ(fromWhole, result) << "with every node kept";
-  return result;
-}
+/// decodeConf's result, described.
+std::string decoded(std::string_view yaml) { return describe(decodeConf(yaml)); }
 
 constexpr std::string_view kDefaults =
     "baseDir= roll=0 clean=0 java= jvm=[] boot= purl= aurl= args=[]";

@@ -1,11 +1,12 @@
 // readConf on real files under Wine: the open and read failures, the quoted path around
-// decoder errors, and a file that decodes.
+// decoder errors, the size limit, and a file that decodes.
 #include "launcher/config/read_conf.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "launcher/config/decode_conf.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_tree.h"
@@ -91,6 +92,21 @@ TEST_F(ReadConf, DecoderErrorsNameTheFileQuoted) {
   ASSERT_FALSE(other.ok());
   EXPECT_EQ(other.error().text().substr(0, 9 + quotedPath(mismatch).size()),
             "in file " + quotedPath(mismatch) + ":");
+}
+
+TEST_F(ReadConf, AFileOverTheLimitIsRefusedUndecoded) {
+  // One comment line: at the limit the file decodes, to the defaults.
+  const std::string comment = "#" + std::string(config::kMaxConfBytes - 1, 'x');
+  const std::string atLimit = write("at-limit.yaml", comment);
+  const Result<AppConf> conf = readConf(atLimit);
+  EXPECT_TRUE(conf.ok()) << conf.error().text();
+
+  const std::string over = write("over-limit.yaml", comment + "\n");
+  const Result<AppConf> refused = readConf(over);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().text(),
+            "in file " + quotedPath(over) +
+                ": yaml: the file is larger than 1 MiB, the limit for a configuration file");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Reading whole files: every byte whatever the size, and the open and read failures' texts.
+// Reading whole files: every byte whatever the size, nothing over the limit, and the open and
+// read failures' texts.
 #include "platform/win32/whole_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "platform/win32/system_message.h"
 #include "platform/win32/windows_api.h"
@@ -11,6 +14,8 @@ namespace tovra::win32 {
 namespace {
 
 using testing::TempDir;
+
+constexpr size_t kNoLimit = SIZE_MAX;
 
 // Lines that each give their own offset, so a piece read twice or out of place shows; with
 // a zero byte in each.
@@ -29,29 +34,54 @@ TEST(ReadWholeFile, GivesEveryByteWhateverTheSize) {
     const std::string path = dir / ("file-" + std::to_string(size));
     const std::string bytes = numberedLines(size);
     ASSERT_TRUE(testing::writeFile(path, bytes));
-    const Result<std::string> read = readWholeFile(path);
+    const Result<std::optional<std::string>> read = readWholeFile(path, kNoLimit);
     ASSERT_TRUE(read.ok()) << read.error().text();
-    EXPECT_TRUE(read.value() == bytes);
+    ASSERT_TRUE(read.value());
+    EXPECT_TRUE(*read.value() == bytes);
   }
   // A device has no size to ask for and is read to its end all the same.
-  const Result<std::string> nul = readWholeFile("NUL");
+  const Result<std::optional<std::string>> nul = readWholeFile("NUL", kNoLimit);
   ASSERT_TRUE(nul.ok()) << nul.error().text();
   EXPECT_EQ(nul.value(), "");
 }
 
+TEST(ReadWholeFile, GivesNothingForAFileOverTheLimit) {
+  const TempDir dir;
+  const std::string path = dir / "file";
+  const std::string bytes = numberedLines(20'000);
+  ASSERT_TRUE(testing::writeFile(path, bytes));
+  struct Case {
+    size_t maxBytes;
+    bool read;
+  };
+  for (const Case c : {Case{20'000, true}, Case{19'999, false}, Case{0, false}}) {
+    SCOPED_TRACE(c.maxBytes);
+    const Result<std::optional<std::string>> read = readWholeFile(path, c.maxBytes);
+    ASSERT_TRUE(read.ok()) << read.error().text();
+    EXPECT_EQ(read.value().has_value(), c.read);
+    if (c.read) {
+      EXPECT_TRUE(*read.value() == bytes);
+    }
+  }
+  // The limit does not hide an open or read failure.
+  const Result<std::optional<std::string>> directory = readWholeFile(dir.path(), 0);
+  ASSERT_FALSE(directory.ok());
+  EXPECT_EQ(directory.error().text().rfind("read " + dir.path() + ": ", 0), 0u);
+}
+
 TEST(ReadWholeFile, NamesTheFailedStepAndThePathAsGiven) {
   const TempDir dir;
-  const Result<std::string> missing = readWholeFile(dir / "missing.yaml");
+  const Result<std::optional<std::string>> missing = readWholeFile(dir / "missing.yaml", kNoLimit);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().text(),
             "open " + dir / "missing.yaml" + ": " + systemMessage(ERROR_FILE_NOT_FOUND));
 
-  const Result<std::string> empty = readWholeFile("");
+  const Result<std::optional<std::string>> empty = readWholeFile("", kNoLimit);
   ASSERT_FALSE(empty.ok());
   EXPECT_EQ(empty.error().text(), "open : " + systemMessage(ERROR_FILE_NOT_FOUND));
 
   // A directory opens, and fails on reading.
-  const Result<std::string> directory = readWholeFile(dir.path());
+  const Result<std::optional<std::string>> directory = readWholeFile(dir.path(), kNoLimit);
   ASSERT_FALSE(directory.ok());
   EXPECT_EQ(directory.error().text().rfind("read " + dir.path() + ": ", 0), 0u)
       << directory.error().text();
@@ -59,7 +89,7 @@ TEST(ReadWholeFile, NamesTheFailedStepAndThePathAsGiven) {
   for (const std::string& path : {dir / "conf\xFF.yaml", dir / "conf\xED\xA0\x80.yaml",
                                   dir / std::string("conf\0.yaml", 10)}) {
     SCOPED_TRACE(path);
-    const Result<std::string> refused = readWholeFile(path);
+    const Result<std::optional<std::string>> refused = readWholeFile(path, kNoLimit);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().text(), "open " + path + ": invalid argument");
   }
