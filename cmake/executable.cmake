@@ -38,7 +38,7 @@ foreach(variant IN ITEMS gui console)
   set_source_files_properties(${_generated}.rc PROPERTIES
     OBJECT_DEPENDS "${TOVRA_MANIFEST_FILE};${TOVRA_ICON_FILE}")
 
-  add_executable(${_target} ${CMAKE_SOURCE_DIR}/launcher/main.cpp ${_generated}.rc
+  add_executable(${_target} ${CMAKE_SOURCE_DIR}/platform/win32/entry.cpp ${_generated}.rc
                  ${TOVRA_ICON_FILE})
   set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME})
   target_compile_options(${_target} PRIVATE ${TOVRA_WARNINGS} ${TOVRA_PRODUCT_OPTIONS})
