@@ -14,9 +14,11 @@
 namespace tovra {
 namespace {
 
+using testing::blockOf;
 using testing::FakeFiles;
 using testing::FakeSystem;
 using testing::RecordingOutput;
+using testing::runLineOf;
 using Words = std::vector<std::string>;
 
 AppConf confFor(std::string javaExecutable) {
@@ -27,18 +29,6 @@ AppConf confFor(std::string javaExecutable) {
   conf.TovraApplication.PlatformBootstrap = "boot.jar";
   conf.TovraApplication.ApplicationArguments = {"x y", ""};
   return conf;
-}
-
-// Each entry ended by a zero character, then one more.
-std::u16string blockOf(const std::vector<std::u16string>& entries) {
-  std::u16string block;
-  for (const std::u16string& entry : entries) block.append(entry).push_back(u'\0');
-  block.push_back(u'\0');
-  return block;
-}
-
-std::string runLineOf(const AppConf& conf) {
-  return runLine(conf.TovraApplication.JavaExecutable, cmdParams(conf));
 }
 
 class JavaLaunchTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 // The launch's seams in memory: an output that records, and a system that answers from
-// tables and records the processes it was asked to start.
+// tables and records the processes it was asked to start; and the texts a launch is
+// expected to hand them.
 #pragma once
 
 #include <map>
@@ -7,9 +8,24 @@
 #include <vector>
 
 #include "base/output.h"
+#include "launcher/config/app_conf.h"
+#include "launcher/java_command.h"
 #include "launcher/launch_system.h"
 
 namespace tovra::testing {
+
+/// The run line a launch of `conf` prints.
+inline std::string runLineOf(const AppConf& conf) {
+  return runLine(conf.TovraApplication.JavaExecutable, cmdParams(conf));
+}
+
+/// An environment block: each entry ended by a zero character, then one more.
+inline std::u16string blockOf(const std::vector<std::u16string>& entries) {
+  std::u16string block;
+  for (const std::u16string& entry : entries) block.append(entry).push_back(u'\0');
+  block.push_back(u'\0');
+  return block;
+}
 
 /// Keeps every call in order, so a test sees where each out-of-memory text was set.
 class RecordingOutput final : public Output {

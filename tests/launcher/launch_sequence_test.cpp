@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/java_command.h"
 #include "tests/launcher/fake_files.h"
 #include "tests/launcher/launch_fakes.h"
 
@@ -14,6 +13,7 @@ namespace {
 using testing::FakeFiles;
 using testing::FakeSystem;
 using testing::RecordingOutput;
+using testing::runLineOf;
 using Words = std::vector<std::string>;
 
 class FakeApplicationFiles final : public ApplicationFiles {
@@ -42,10 +42,6 @@ AppConf javaConf(bool rollUpdate) {
   conf.Update.RollUpdate = rollUpdate;
   conf.TovraApplication.JavaExecutable = "C:\\jdk\\bin\\java.exe";
   return conf;
-}
-
-std::string runLineOf(const AppConf& conf) {
-  return runLine(conf.TovraApplication.JavaExecutable, cmdParams(conf));
 }
 
 class LaunchSequenceTest : public ::testing::Test {
