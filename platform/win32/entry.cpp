@@ -4,8 +4,9 @@
 // The system starts the executables here, not in the C runtime's start-up code, which has
 // nothing to do for them: the launcher asks the system itself for its command line and its
 // handles, the C runtime DLL prepares its own heap when it is loaded, and the executables
-// have no thread-local data and no pseudo-relocations (the link refuses them). Leaving that
-// code out keeps a few kilobytes off every start.
+// have no pseudo-relocations (the link refuses them) and no thread-local data (the check of
+// the executables refuses a TLS directory). Leaving that code out keeps a few kilobytes off
+// every start.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,7 @@
 
 namespace {
 
+// The configuration's read and the update roll as they work on the system's files.
 class SystemApplicationFiles final : public tovra::ApplicationFiles {
  public:
   tovra::Result<tovra::AppConf> readConf(std::string_view path) override {
