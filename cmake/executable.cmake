@@ -28,7 +28,7 @@ foreach(variant IN ITEMS gui console)
   endif()
   tovra_executable_resources(TARGET ${_target} EXE_NAME ${TOVRA_EXE_NAME} OUT_RC _rc)
 
-  add_executable(${_target} ${CMAKE_SOURCE_DIR}/launcher/main.cpp ${_rc} ${TOVRA_ICON_FILE})
+  add_executable(${_target} ${CMAKE_SOURCE_DIR}/platform/win32/entry.cpp ${_rc} ${TOVRA_ICON_FILE})
   set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME})
   target_compile_options(${_target} PRIVATE ${TOVRA_WARNINGS} ${TOVRA_PRODUCT_OPTIONS})
   target_link_options(${_target} PRIVATE ${_subsystem} ${TOVRA_EXECUTABLE_LINK_OPTIONS}

@@ -40,8 +40,8 @@ if(WIN32)
   # what nothing calls, and a section per function would pad each to 16 bytes.
   set(TOVRA_EXECUTABLE_LINK_OPTIONS -flto -flto-partition=none -fno-function-sections
       -fno-data-sections)
-  # The shipped executables start in launcher/main.cpp, without the C runtime's start-up
-  # code. The runtime libraries are named before the default ones: left to the end, as
+  # The shipped executables start in platform/win32/entry.cpp, without the C runtime's
+  # start-up code. The runtime libraries are named before the default ones: left to the end, as
   # without start-up objects they are, GNU ld 2.40 crashes on the link-time-optimized link.
   set(TOVRA_EXECUTABLE_START_OPTIONS -nostartfiles -Wl,--entry=tovraStart
       -Wl,--disable-runtime-pseudo-reloc)

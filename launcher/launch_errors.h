@@ -1,7 +1,7 @@
-// Every text the launch sequence and the Java launch print of their own, in one place.
+// Every text the launch sequence, the update roll and the Java launch print of their own,
+// in one place.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,12 +10,20 @@ namespace tovra {
 /// The line printed when the command line names no configuration file.
 inline constexpr std::string_view kUsageLine = "usage: tovra-launcher CONFIG\n";
 
-/// The exit status of a run that fails before the Java process ends (-1).
-inline constexpr uint32_t kFailureStatus = 0xFFFFFFFFu;
-
 /// What stands for the system's words when memory runs out; the line it goes in names the
 /// step under way, as any other failure of that step would.
 inline constexpr std::string_view kOutOfMemory = "out of memory";
+
+/// The line that reports a failed copy of the staged update.
+inline std::string rollErrorLine(std::string_view text) {
+  return "update roll error " + std::string(text) + "\n";
+}
+
+/// The text that reports a failed removal of the staged update. It has no line end: the
+/// run ends with it.
+inline std::string cleanErrorText(std::string_view text) {
+  return "update clean error " + std::string(text);
+}
 
 /// The line that reports a failed Java launch, after the run line has been ended.
 inline std::string launchErrorLine(std::string_view text) {

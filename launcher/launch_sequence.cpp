@@ -1,25 +1,20 @@
 // The order of one run: configuration, update roll, Java launch.
 #include "launcher/launch_sequence.h"
 
+#include "base/exit_status.h"
 #include "launcher/command_line.h"
-#include "launcher/config/quote.h"
-#include "launcher/config/read_conf.h"
 #include "launcher/java_launch.h"
 #include "launcher/launch_errors.h"
-#include "launcher/update/roll_update.h"
-#include "platform/win32/process_command_line.h"
-#include "platform/win32/system_output.h"
+#include "launcher/run_phase.h"
 
 namespace tovra {
 
-// Memory running out ends the run as the failure of the step under way, with -1:
-//   before the configuration path is known   "out of memory\n"
-//   reading the configuration                "in file <%q path>: yaml: out of memory\n"
-//   the update roll, the Java launch         their own lines (roll_update.cpp, java_launch.cpp)
-uint32_t runLauncher() {
-  win32::SystemOutput out(win32::StandardOutput::take());
-  out.setOutOfMemoryText(std::string(kOutOfMemory) + "\n");
-  const std::vector<std::string> args = splitCommandLine(win32::processCommandLine());
+// Each phase sets its out-of-memory text where it begins (run_phase.h): the start and the
+// configuration's read here, the roll's and the launch's in their own code.
+uint32_t runLauncher(const RunSeams& seams) {
+  Output& out = seams.out;
+  beginPhase(out, RunPhase::kStart);
+  const std::vector<std::string> args = splitCommandLine(seams.system.commandLine());
   // Word 0 is our own name; without a configuration path nothing of the run may happen.
   if (args.size() < 2) {
     out.write(kUsageLine);
@@ -27,16 +22,17 @@ uint32_t runLauncher() {
   }
   const std::string& confPath = args[1];
   out.write("read conf " + confPath + "\n");
-  out.setOutOfMemoryText("in file " + config::quoted(confPath) +
-                         ": yaml: " + std::string(kOutOfMemory) + "\n");
+  beginPhase(out, RunPhase::kReadingConfiguration, confPath);
 
-  const Result<AppConf> conf = readConf(confPath);
+  const Result<AppConf> conf = seams.applicationFiles.readConf(confPath);
   if (!conf.ok()) {
     out.write(conf.error().text() + "\n");
     return kFailureStatus;
   }
-  if (conf.value().Update.RollUpdate && !rollUpdate(conf.value(), out)) return kFailureStatus;
-  return launchJava(conf.value(), out);
+  if (conf.value().Update.RollUpdate && !seams.applicationFiles.rollUpdate(conf.value(), out)) {
+    return kFailureStatus;
+  }
+  return launchJava(conf.value(), out, seams.system, seams.programFiles);
 }
 
 }  // namespace tovra

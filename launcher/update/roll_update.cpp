@@ -4,6 +4,7 @@
 #include <string>
 
 #include "launcher/launch_errors.h"
+#include "launcher/run_phase.h"
 #include "launcher/update/copy_dir.h"
 #include "launcher/update/remove_tree.h"
 #include "launcher/update/tree_removal.h"
@@ -18,10 +19,8 @@ namespace tovra {
 //   "update roll error <error>\n"                                copy failed: stop
 //   "update clean error <error>"      (no line end)              removal failed: stop
 //   "update directory deleted <updateDir>\n"                     removed: launch
-// Memory running out ends the run with the line of the step under way, as "update roll
-// error out of memory\n" and "update clean error out of memory".
 bool rollUpdate(const AppConf& conf, Output& out) {
-  out.setOutOfMemoryText("update roll error " + std::string(kOutOfMemory) + "\n");
+  beginPhase(out, RunPhase::kRollCopy);
   const std::string updateDir = updateDirFor(conf.BaseDir);
 
   // Only "not there" skips the update. Any other failure of the query is left to the
@@ -34,14 +33,14 @@ bool rollUpdate(const AppConf& conf, Output& out) {
 
   out.write("update dir at path " + updateDir + "\n");
   if (const Error copied = CopyDir(updateDir, conf.BaseDir)) {
-    out.write("update roll error " + copied.text() + "\n");
+    out.write(rollErrorLine(copied.text()));
     return false;
   }
   if (!conf.Update.CleanAfterUpdate) return true;
 
-  out.setOutOfMemoryText("update clean error " + std::string(kOutOfMemory));
+  beginPhase(out, RunPhase::kRollRemoval);
   if (const Error removed = removeTree(updateDir)) {
-    out.write("update clean error " + removed.text());
+    out.write(cleanErrorText(removed.text()));
     return false;
   }
   out.write("update directory deleted " + updateDir + "\n");

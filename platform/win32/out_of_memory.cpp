@@ -1,15 +1,11 @@
 // How a run ends when memory runs out: as the failure of the step under way.
 #include "platform/win32/out_of_memory.h"
 
-#include <cstdint>
-
+#include "base/exit_status.h"
 #include "platform/win32/windows_api.h"
 
 namespace tovra::win32 {
 namespace {
-
-// -1: how every failed run ends.
-constexpr uint32_t kFailed = 0xFFFFFFFFu;
 
 // Namespace-scope state with constant initialization and no destructor: nothing here runs
 // before the launch or at the end of the process, and nothing needs a lock, since a run has
@@ -30,9 +26,9 @@ void setOutOfMemoryLine(const StandardOutput& out, std::string_view line) {
 
 void endRunOutOfMemory() noexcept {
   if (gLine != nullptr) gOutput.write(*gLine);
-  ExitProcess(kFailed);
+  ExitProcess(kFailureStatus);
 }
 
-void endRunAtFault() noexcept { ExitProcess(kFailed); }
+void endRunAtFault() noexcept { ExitProcess(kFailureStatus); }
 
 }  // namespace tovra::win32

@@ -5,15 +5,9 @@
 #include <string>
 
 #include "base/error.h"
+#include "launcher/launch_system.h"
 
 namespace tovra::win32 {
-
-/// What to start; texts UTF-8 except the block, which goes to the system as it is.
-struct ProcessStart {
-  std::string programPath;          ///< the file to run; the system searches nothing
-  std::string commandLine;          ///< handed over exactly, word 0 included
-  std::u16string environmentBlock;  ///< entries each ended by a zero character, then one more
-};
 
 /// Starts the program with NUL as standard input and inheritable copies of the launcher's
 /// standard output and error (those it has), no other handle inherited, in the launcher's

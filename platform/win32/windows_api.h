@@ -7,10 +7,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-// Windows 10: the oldest system the manifest declares support for.
-#ifndef _WIN32_WINNT
-#define _WIN32_WINNT 0x0A00
-#endif
+// Windows Vista, the system the executables' headers promise: a newer function is then
+// refused at compile time instead of failing to load. Set whatever came before, since every
+// standard header brings in mingw's own default (Windows 10) before this one is read.
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600
 
 #include <windows.h>
 

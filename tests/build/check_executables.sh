@@ -80,6 +80,12 @@ check() {
   done < <(awk '/DLL Name:/ { dll = tolower($3); next } /^$/ { dll = "" }
                 dll == "kernel32.dll" && NF == 3 && $2 ~ /^[0-9]+$/ { print $3 }' <<<"$headers")
 
+  # No TLS directory: the entry point runs no C runtime start-up, which would be the one to
+  # run its callbacks and set up the data.
+  local tls
+  tls=$(grep -E '^Entry 9 ' <<<"$headers" | tr -s '\t ' ' ')
+  grep -Eq '^Entry 9 0+ 0+ ' <<<"$tls" || fail "$exe has a TLS directory: ${tls:-no entry 9}"
+
   # DYNAMIC_BASE 0x40, HIGH_ENTROPY_VA 0x20, NX_COMPAT 0x100.
   local flags
   flags=$(sed -n 's/^DllCharacteristics[[:space:]]*\([0-9a-fA-F]*\).*/\1/p' <<<"$headers")

@@ -7,6 +7,7 @@
 #include "launcher/command_line.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/windows_api.h"
+#include "tests/launcher/launch_fakes.h"
 #include "tests/launcher/word_lists.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stand_in_report.h"
@@ -15,15 +16,9 @@
 namespace tovra::win32 {
 namespace {
 
+using tovra::testing::blockOf;
 using tovra::testing::StandInReport;
 using Words = std::vector<std::string>;
-
-std::u16string blockOf(const std::vector<std::u16string>& entries) {
-  std::u16string block;
-  for (const std::u16string& entry : entries) block.append(entry).push_back(u'\0');
-  block.push_back(u'\0');
-  return block;
-}
 
 class ProcessRunTest : public ::testing::Test {
  protected:

@@ -1,0 +1,59 @@
+// Process entry of both executables: runs one launch on the system's own objects and ends
+// the process with its status.
+//
+// The system starts the executables here, not in the C runtime's start-up code, which has
+// nothing to do for them: the launcher asks the system itself for its command line and its
+// handles, the C runtime DLL prepares its own heap when it is loaded, and the executables
+// have no pseudo-relocations (the link refuses them) and no thread-local data (the check of
+// the executables refuses a TLS directory). Leaving that code out keeps a few kilobytes off
+// every start.
+#include <cstddef>
+#include <cstdint>
+
+#include "launcher/config/read_conf.h"
+#include "launcher/launch_sequence.h"
+#include "launcher/system_file_probe.h"
+#include "launcher/update/roll_update.h"
+#include "platform/win32/system_output.h"
+#include "platform/win32/windows_api.h"
+#include "platform/win32/windows_system.h"
+
+namespace {
+
+// The configuration's read and the update roll as they work on the system's files.
+class SystemApplicationFiles final : public tovra::ApplicationFiles {
+ public:
+  tovra::Result<tovra::AppConf> readConf(std::string_view path) override {
+    return tovra::readConf(path);
+  }
+  bool rollUpdate(const tovra::AppConf& conf, tovra::Output& out) override {
+    return tovra::rollUpdate(conf, out);
+  }
+};
+
+uint32_t runOnTheSystem() {
+  tovra::win32::SystemOutput out(tovra::win32::StandardOutput::take());
+  tovra::win32::WindowsSystem system;
+  const tovra::SystemFileProbe programFiles;
+  SystemApplicationFiles applicationFiles;
+  return tovra::runLauncher({out, system, programFiles, applicationFiles});
+}
+
+}  // namespace
+
+extern "C" {
+
+// The linker's list of static constructors: a -1 marker, the constructors, then a null.
+extern void (*__CTOR_LIST__[])();
+
+[[noreturn]] void tovraStart() {
+  // Run in the order the C runtime's start-up runs them: the last listed first.
+  std::size_t count = 0;
+  while (__CTOR_LIST__[count + 1] != nullptr) ++count;
+  for (; count > 0; --count) __CTOR_LIST__[count]();
+  // ExitProcess takes the status as all 32 bits. Static destructors never run: they would
+  // only free memory.
+  ExitProcess(runOnTheSystem());
+}
+
+}  // extern "C"
