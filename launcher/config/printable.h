@@ -18,6 +18,8 @@ struct CodeRange16 {
   std::uint16_t last;
 };
 
+// Declarations only: their definitions (printable_table.cpp) are constant-initialized.
+// NOLINTBEGIN(bugprone-dynamic-static-initializers)
 /// The code points above U+007F that are not printable, sorted and disjoint: those of the
 /// basic plane, those of plane 1, and those from U+20000 on.
 extern const CodeRange16 kNotPrintableBmp[];
@@ -26,6 +28,7 @@ extern const CodeRange16 kNotPrintablePlane1[];
 extern const std::size_t kNotPrintablePlane1Count;
 extern const CodeRange kNotPrintableAbove[];
 extern const std::size_t kNotPrintableAboveCount;
+// NOLINTEND(bugprone-dynamic-static-initializers)
 
 /// True for letters, marks, numbers, punctuation, symbols and the ASCII blank.
 bool isPrintable(char32_t codePoint);
