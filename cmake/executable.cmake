@@ -6,9 +6,9 @@ if(TOVRA_ICON_IS_DEFAULT)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_custom_command(
     OUTPUT ${TOVRA_ICON_FILE}
-    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/make-icon.py
-            ${CMAKE_SOURCE_DIR}/launcher/resources/icon.txt ${TOVRA_ICON_FILE}
-    DEPENDS ${CMAKE_SOURCE_DIR}/tools/make-icon.py ${CMAKE_SOURCE_DIR}/launcher/resources/icon.txt
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/make-icon.py
+            ${PROJECT_SOURCE_DIR}/launcher/resources/icon.txt ${TOVRA_ICON_FILE}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/make-icon.py ${PROJECT_SOURCE_DIR}/launcher/resources/icon.txt
     COMMENT "Drawing the default icon"
     VERBATIM)
 endif()
@@ -27,23 +27,27 @@ foreach(variant IN ITEMS gui console)
   endif()
   set(_generated ${CMAKE_CURRENT_BINARY_DIR}/${_target})
   # The comments are for the manifest's readers here, not for every copy of the executable.
-  file(READ ${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in _manifest)
+  file(READ ${PROJECT_SOURCE_DIR}/launcher/resources/launcher.manifest.in _manifest)
   string(REGEX REPLACE "\n *<!--[^>]*-->" "" _manifest "${_manifest}")
   file(CONFIGURE OUTPUT ${_generated}.manifest CONTENT "${_manifest}" @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in)
+               ${PROJECT_SOURCE_DIR}/launcher/resources/launcher.manifest.in)
   set(TOVRA_MANIFEST_FILE ${_generated}.manifest)
-  configure_file(${CMAKE_SOURCE_DIR}/launcher/resources/launcher.rc.in ${_generated}.rc @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/launcher/resources/launcher.rc.in ${_generated}.rc @ONLY)
   # windres reports no dependencies: name the files the script pulls in.
   set_source_files_properties(${_generated}.rc PROPERTIES
     OBJECT_DEPENDS "${TOVRA_MANIFEST_FILE};${TOVRA_ICON_FILE}")
 
-  add_executable(${_target} ${CMAKE_SOURCE_DIR}/launcher/main.cpp ${_generated}.rc
+  add_executable(${_target} ${PROJECT_SOURCE_DIR}/launcher/main.cpp ${_generated}.rc
                  ${TOVRA_ICON_FILE})
-  set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME})
-  target_compile_options(${_target} PRIVATE ${TOVRA_WARNINGS} ${TOVRA_PRODUCT_OPTIONS})
-  target_link_options(${_target} PRIVATE ${_subsystem} ${TOVRA_EXECUTABLE_LINK_OPTIONS}
-                      ${TOVRA_EXECUTABLE_START_OPTIONS})
+  set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME}
+                        TOVRA_LINK_TIME_OPTIMIZATION ON)
+  # The executables start in launcher/main.cpp, without the C runtime's start-up code. The
+  # runtime libraries are named before the default ones: left to the end, as without
+  # start-up objects they are, GNU ld 2.40 crashes on the link-time-optimized link.
+  target_link_options(${_target} PRIVATE ${_subsystem} -nostartfiles -Wl,--entry=tovraStart
+                      -Wl,--disable-runtime-pseudo-reloc)
   target_link_libraries(${_target} PRIVATE tovra_runtime tovra_app
-                        ${TOVRA_EXECUTABLE_RUNTIME_LIBRARIES})
+                        kernel32 msvcrt mingw32 mingwex gcc)
+  target_link_libraries(${_target} PRIVATE tovra_warnings tovra_product_options)
 endforeach()

@@ -10,7 +10,7 @@
 # - Modes: every installed file has fixed permissions, whatever the umask.
 
 install(TARGETS tovra-launcher tovra-launcher-console RUNTIME DESTINATION .)
-install(FILES ${CMAKE_SOURCE_DIR}/examples/example.yaml ${CMAKE_SOURCE_DIR}/LICENSE
+install(FILES ${PROJECT_SOURCE_DIR}/examples/example.yaml ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION .)
 
 # The reference for the people who install and configure the launcher: the README's sections
@@ -28,14 +28,14 @@ set(TOVRA_REFERENCE_SECTIONS
     "Compared with other launchers")
 # Passed as one argument, with | between the names.
 list(JOIN TOVRA_REFERENCE_SECTIONS "|" _sections)
-set(_reference ${CMAKE_BINARY_DIR}/REFERENCE.md)
+set(_reference ${PROJECT_BINARY_DIR}/REFERENCE.md)
 add_custom_command(
   OUTPUT ${_reference}
-  COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${_reference}
+  COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md -DOUTPUT=${_reference}
           "-DTITLE=${TOVRA_PRODUCT_NAME} ${TOVRA_VERSION}: reference"
           "-DSECTIONS=${_sections}"
-          -P ${CMAKE_SOURCE_DIR}/cmake/reference.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/reference.cmake
+          -P ${PROJECT_SOURCE_DIR}/cmake/reference.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/reference.cmake
   COMMENT "Writing REFERENCE.md from the README"
   VERBATIM)
 add_custom_target(tovra_reference ALL DEPENDS ${_reference})
@@ -50,9 +50,9 @@ set(CPACK_VERBATIM_VARIABLES ON)
 # A checksum of the archive itself beside it, for the page that offers it for download.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 # For the scripts below, which CPack runs with its own variables only.
-set(CPACK_TOVRA_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_TOVRA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_TOVRA_CMAKE_COMMAND ${CMAKE_COMMAND})
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package-epoch.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package-checksums.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package-order.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package-epoch.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-checksums.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-order.cmake)
 include(CPack)
