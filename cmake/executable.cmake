@@ -1,15 +1,15 @@
 # SPDX-License-Identifier: Apache-2.0
 # The launcher executable and its console twin: the same code, the same resources, only the
 # PE subsystem differs. Names, version and icon come from cmake/branding.cmake.
-include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/resources.cmake)
 
 if(TOVRA_ICON_IS_DEFAULT)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_custom_command(
     OUTPUT ${TOVRA_ICON_FILE}
-    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/make-icon.py
-            ${CMAKE_SOURCE_DIR}/launcher/resources/icon.txt ${TOVRA_ICON_FILE}
-    DEPENDS ${CMAKE_SOURCE_DIR}/tools/make-icon.py ${CMAKE_SOURCE_DIR}/launcher/resources/icon.txt
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/make-icon.py
+            ${PROJECT_SOURCE_DIR}/launcher/resources/icon.txt ${TOVRA_ICON_FILE}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/make-icon.py ${PROJECT_SOURCE_DIR}/launcher/resources/icon.txt
     COMMENT "Drawing the default icon"
     VERBATIM)
 endif()
@@ -28,11 +28,16 @@ foreach(variant IN ITEMS gui console)
   endif()
   tovra_executable_resources(TARGET ${_target} EXE_NAME ${TOVRA_EXE_NAME} OUT_RC _rc)
 
-  add_executable(${_target} ${CMAKE_SOURCE_DIR}/platform/win32/entry.cpp ${_rc} ${TOVRA_ICON_FILE})
-  set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME})
-  target_compile_options(${_target} PRIVATE ${TOVRA_WARNINGS} ${TOVRA_PRODUCT_OPTIONS})
-  target_link_options(${_target} PRIVATE ${_subsystem} ${TOVRA_EXECUTABLE_LINK_OPTIONS}
-                      ${TOVRA_EXECUTABLE_START_OPTIONS})
+  add_executable(${_target} ${PROJECT_SOURCE_DIR}/platform/win32/entry.cpp ${_rc}
+                 ${TOVRA_ICON_FILE})
+  set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME}
+                        TOVRA_LINK_TIME_OPTIMIZATION ON)
+  # The executables start in platform/win32/entry.cpp, without the C runtime's start-up code.
+  # The runtime libraries are named before the default ones: left to the end, as without
+  # start-up objects they are, GNU ld 2.40 crashes on the link-time-optimized link.
+  target_link_options(${_target} PRIVATE ${_subsystem} -nostartfiles -Wl,--entry=tovraStart
+                      -Wl,--disable-runtime-pseudo-reloc)
   target_link_libraries(${_target} PRIVATE tovra_runtime tovra_app
-                        ${TOVRA_EXECUTABLE_RUNTIME_LIBRARIES})
+                        kernel32 msvcrt mingw32 mingwex gcc)
+  target_link_libraries(${_target} PRIVATE tovra_warnings tovra_product_options)
 endforeach()

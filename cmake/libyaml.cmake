@@ -41,5 +41,5 @@ target_compile_definitions(yaml_static
           YAML_VERSION_STRING="0.2.5")
 # Third-party code: its warnings are not ours to fix.
 target_compile_options(yaml_static PRIVATE -w)
-# Optimized with the launcher's own code when the executables are linked (cmake/flags.cmake).
-target_compile_options(yaml_static PRIVATE ${TOVRA_LTO_OPTIONS})
+# It ships inside the executables, built and optimized as the launcher's own code is.
+target_link_libraries(yaml_static PRIVATE tovra_product_options)

@@ -18,13 +18,13 @@ function(tovra_executable_resources)
   endif()
   set(_generated ${CMAKE_CURRENT_BINARY_DIR}/${arg_TARGET})
   # The comments are for the manifest's readers here, not for every copy of the executable.
-  file(READ ${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in _manifest)
+  file(READ ${PROJECT_SOURCE_DIR}/launcher/resources/launcher.manifest.in _manifest)
   string(REGEX REPLACE "\n *<!--[^>]*-->" "" _manifest "${_manifest}")
   file(CONFIGURE OUTPUT ${_generated}.manifest CONTENT "${_manifest}" @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in)
+               ${PROJECT_SOURCE_DIR}/launcher/resources/launcher.manifest.in)
   set(TOVRA_MANIFEST_FILE ${_generated}.manifest)
-  configure_file(${CMAKE_SOURCE_DIR}/launcher/resources/launcher.rc.in ${_generated}.rc @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/launcher/resources/launcher.rc.in ${_generated}.rc @ONLY)
   # windres reports no dependencies: name the files the script pulls in.
   if(arg_NO_ICON)
     set_source_files_properties(${_generated}.rc PROPERTIES

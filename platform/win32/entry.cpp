@@ -44,6 +44,7 @@ uint32_t runOnTheSystem() {
 extern "C" {
 
 // The linker's list of static constructors: a -1 marker, the constructors, then a null.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's own name.
 extern void (*__CTOR_LIST__[])();
 
 [[noreturn]] void tovraStart() {

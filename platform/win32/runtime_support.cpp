@@ -56,5 +56,6 @@ void __throw_bad_function_call() { endRunAtFault(); }
 // std::terminate's default handler, which would print the exception's demangled type to
 // standard error.
 namespace __gnu_cxx {
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the runtime's own name is what is replaced.
 void __verbose_terminate_handler() { endRunAtFault(); }
 }  // namespace __gnu_cxx

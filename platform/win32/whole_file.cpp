@@ -43,7 +43,7 @@ Result<std::optional<std::string>> readWholeFile(std::string_view path, std::siz
   }
   bytes.resize(used);
   // The read that finds the end, and whatever came after the size the file had.
-  std::array<char, 16 * 1024> more;
+  std::array<char, size_t{16} * 1024> more;
   for (;;) {
     const Result<size_t> got = readSome(file.value(), more, path);
     if (!got.ok()) return got.error();

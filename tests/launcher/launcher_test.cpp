@@ -530,9 +530,11 @@ TEST_F(LauncherTest, ABaseDirectoryThatIsNotValidUnicodeRollsNothing) {
     const std::string confPath = writeConf(conf);
     const ChildResult result = launch(confPath);
     ASSERT_TRUE(result.started);
+    // NOLINTBEGIN(performance-inefficient-string-concatenation): the expected text, whole.
     EXPECT_EQ(result.out, "read conf " + confPath + "\nupdate dir at path " + baseDir +
                               "/update\nupdate roll error CreateFile " + baseDir +
                               "\\update: invalid argument\n");
+    // NOLINTEND(performance-inefficient-string-concatenation)
     EXPECT_EQ(result.exitCode, 4294967295u);
     EXPECT_FALSE(exists(replaced + "\\new.txt"));
     EXPECT_TRUE(exists(replaced + "\\update\\new.txt"));

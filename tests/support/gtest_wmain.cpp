@@ -8,8 +8,10 @@
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
+  args.reserve(argc);
   for (int i = 0; i < argc; ++i) args.push_back(tovra::win32::fromWide(argv[i]));
   std::vector<char*> pointers;
+  pointers.reserve(args.size() + 1);
   for (std::string& arg : args) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
   ::testing::InitGoogleTest(&argc, pointers.data());

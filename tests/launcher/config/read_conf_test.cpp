@@ -18,7 +18,7 @@ class ReadConf : public ::testing::Test {
  protected:
   /// Writes `bytes` to `name` in the test's directory; gives its path with backslashes.
   std::string write(std::string_view name, std::string_view bytes) {
-    const std::string path = dir_ / name;
+    std::string path = dir_ / name;
     EXPECT_TRUE(testing::writeFile(path, bytes));
     return path;
   }

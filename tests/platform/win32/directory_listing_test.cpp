@@ -13,6 +13,7 @@ using testing::TempDir;
 
 std::vector<std::string> namesOf(const std::vector<DirectoryEntry>& entries) {
   std::vector<std::string> names;
+  names.reserve(entries.size());
   for (const DirectoryEntry& entry : entries) names.push_back(entry.name);
   return names;
 }

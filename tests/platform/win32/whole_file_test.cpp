@@ -28,8 +28,8 @@ std::string numberedLines(size_t size) {
 
 TEST(ReadWholeFile, GivesEveryByteWhateverTheSize) {
   const TempDir dir;
-  for (const size_t size : {size_t{0}, size_t{1}, size_t{329}, size_t{16 * 1024},
-                            size_t{16 * 1024 + 1}, size_t{(3 << 20) + 5}}) {
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{329}, size_t{16} * 1024,
+                            size_t{16} * 1024 + 1, size_t{(3 << 20) + 5}}) {
     SCOPED_TRACE(size);
     const std::string path = dir / ("file-" + std::to_string(size));
     const std::string bytes = numberedLines(size);
