@@ -33,11 +33,12 @@ foreach(variant IN ITEMS gui console)
   set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME}
                         TOVRA_LINK_TIME_OPTIMIZATION ON)
   # The executables start in platform/win32/entry.cpp, without the C runtime's start-up code.
-  # The runtime libraries are named before the default ones: left to the end, as without
-  # start-up objects they are, GNU ld 2.40 crashes on the link-time-optimized link.
   target_link_options(${_target} PRIVATE ${_subsystem} -nostartfiles -Wl,--entry=tovraStart
                       -Wl,--disable-runtime-pseudo-reloc)
-  target_link_libraries(${_target} PRIVATE tovra_runtime tovra_app
+  # The runtime libraries are named after every library of ours, which call into them, and
+  # before the default ones: left to the end, as without start-up objects they are, or placed
+  # before one of ours, the link-time-optimized link of binutils 2.40 crashes.
+  target_link_libraries(${_target} PRIVATE tovra_runtime tovra_platform tovra_core tovra_base
                         kernel32 msvcrt mingw32 mingwex gcc)
   target_link_libraries(${_target} PRIVATE tovra_warnings tovra_product_options)
 endforeach()

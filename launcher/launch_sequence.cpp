@@ -3,9 +3,12 @@
 
 #include "base/exit_status.h"
 #include "launcher/command_line.h"
+#include "launcher/config/read_conf.h"
 #include "launcher/java_launch.h"
 #include "launcher/launch_errors.h"
 #include "launcher/run_phase.h"
+#include "launcher/system_file_probe.h"
+#include "launcher/update/roll_update.h"
 
 namespace tovra {
 
@@ -24,15 +27,16 @@ uint32_t runLauncher(const RunSeams& seams) {
   out.write("read conf " + confPath + "\n");
   beginPhase(out, RunPhase::kReadingConfiguration, confPath);
 
-  const Result<AppConf> conf = seams.applicationFiles.readConf(confPath);
+  const Result<AppConf> conf = readConf(confPath, seams.files);
   if (!conf.ok()) {
     out.write(conf.error().text() + "\n");
     return kFailureStatus;
   }
-  if (conf.value().Update.RollUpdate && !seams.applicationFiles.rollUpdate(conf.value(), out)) {
+  if (conf.value().Update.RollUpdate && !rollUpdate(conf.value(), seams.files, out)) {
     return kFailureStatus;
   }
-  return launchJava(conf.value(), out, seams.system, seams.programFiles);
+  const SystemFileProbe programFiles(seams.files);
+  return launchJava(conf.value(), out, seams.system, programFiles);
 }
 
 }  // namespace tovra

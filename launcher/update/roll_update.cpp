@@ -7,9 +7,7 @@
 #include "launcher/run_phase.h"
 #include "launcher/update/copy_dir.h"
 #include "launcher/update/remove_tree.h"
-#include "launcher/update/tree_removal.h"
 #include "launcher/update/update_dir.h"
-#include "platform/win32/file_status.h"
 
 namespace tovra {
 
@@ -19,27 +17,27 @@ namespace tovra {
 //   "update roll error <error>\n"                                copy failed: stop
 //   "update clean error <error>"      (no line end)              removal failed: stop
 //   "update directory deleted <updateDir>\n"                     removed: launch
-bool rollUpdate(const AppConf& conf, Output& out) {
+bool rollUpdate(const AppConf& conf, FileSystem& fs, Output& out) {
   beginPhase(out, RunPhase::kRollCopy);
   const std::string updateDir = updateDirFor(conf.BaseDir);
 
   // Only "not there" skips the update. Any other failure of the query is left to the
   // copy, whose own query of its source reports it.
-  const win32::StatusQuery query = win32::statusOf(updateDir);
+  const StatusQuery query = fs.status(updateDir);
   if (!query.status && isAbsentError(query.errorCode)) {
     out.write("update directory " + updateDir + " doesn't exist. skip update\n");
     return true;
   }
 
   out.write("update dir at path " + updateDir + "\n");
-  if (const Error copied = CopyDir(updateDir, conf.BaseDir)) {
+  if (const Error copied = CopyDir(fs, updateDir, conf.BaseDir)) {
     out.write(rollErrorLine(copied.text()));
     return false;
   }
   if (!conf.Update.CleanAfterUpdate) return true;
 
   beginPhase(out, RunPhase::kRollRemoval);
-  if (const Error removed = removeTree(updateDir)) {
+  if (const Error removed = removeTree(fs, updateDir)) {
     out.write(cleanErrorText(removed.text()));
     return false;
   }

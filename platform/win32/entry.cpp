@@ -10,33 +10,19 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "launcher/config/read_conf.h"
 #include "launcher/launch_sequence.h"
-#include "launcher/system_file_probe.h"
-#include "launcher/update/roll_update.h"
 #include "platform/win32/system_output.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "platform/win32/windows_system.h"
 
 namespace {
 
-// The configuration's read and the update roll as they work on the system's files.
-class SystemApplicationFiles final : public tovra::ApplicationFiles {
- public:
-  tovra::Result<tovra::AppConf> readConf(std::string_view path) override {
-    return tovra::readConf(path);
-  }
-  bool rollUpdate(const tovra::AppConf& conf, tovra::Output& out) override {
-    return tovra::rollUpdate(conf, out);
-  }
-};
-
 uint32_t runOnTheSystem() {
   tovra::win32::SystemOutput out(tovra::win32::StandardOutput::take());
   tovra::win32::WindowsSystem system;
-  const tovra::SystemFileProbe programFiles;
-  SystemApplicationFiles applicationFiles;
-  return tovra::runLauncher({out, system, programFiles, applicationFiles});
+  tovra::win32::Win32FileSystem files;
+  return tovra::runLauncher({out, system, files});
 }
 
 }  // namespace

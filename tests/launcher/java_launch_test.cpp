@@ -8,15 +8,17 @@
 
 #include "launcher/command_line.h"
 #include "launcher/java_command.h"
-#include "tests/launcher/fake_files.h"
 #include "tests/launcher/launch_fakes.h"
+#include "tests/launcher/probe_files.h"
+#include "tests/support/memory_file_system.h"
 
 namespace tovra {
 namespace {
 
 using testing::blockOf;
-using testing::FakeFiles;
 using testing::FakeSystem;
+using testing::MemoryFileSystem;
+using testing::ProbeFiles;
 using testing::RecordingOutput;
 using testing::runLineOf;
 using Words = std::vector<std::string>;
@@ -44,7 +46,7 @@ class JavaLaunchTest : public ::testing::Test {
 
   RecordingOutput out;
   FakeSystem system;
-  FakeFiles files;
+  ProbeFiles files;
 };
 
 TEST_F(JavaLaunchTest, StartsTheFoundProgramAndGivesItsStatusBitForBit) {
@@ -116,7 +118,7 @@ TEST_F(JavaLaunchTest, ReadsTheSearchVariablesFromTheSystem) {
 
   // Another java.exe in the current directory refuses the launch, unless the variable that
   // keeps the current directory out of the search is set, even to nothing.
-  files.addFile(std::string(FakeFiles::kCurrentDirectory) + "\\java.exe");
+  files.addFile(std::string(MemoryFileSystem::kCurrentDirectory) + "\\java.exe");
   system.started.clear();
   EXPECT_EQ(launch(confFor("java")), 0xFFFFFFFFu);
   EXPECT_TRUE(system.started.empty());
@@ -130,26 +132,26 @@ TEST_F(JavaLaunchTest, ReportsEachFailureOnALineAfterTheRunLine) {
   struct Case {
     const char* what;
     std::string javaExecutable;
-    std::function<void(FakeSystem&, FakeFiles&)> arrange;
+    std::function<void(FakeSystem&, ProbeFiles&)> arrange;
     std::string failure;
     bool started;
   };
   const Case cases[] = {
-      {"no Java configured", "", [](FakeSystem&, FakeFiles&) {}, "no Java executable is configured",
-       false},
-      {"not found", "javaw", [](FakeSystem&, FakeFiles&) {}, "javaw: executable file not found",
+      {"no Java configured", "", [](FakeSystem&, ProbeFiles&) {},
+       "no Java executable is configured", false},
+      {"not found", "javaw", [](FakeSystem&, ProbeFiles&) {}, "javaw: executable file not found",
        false},
       {"only in the current directory", "java",
-       [](FakeSystem& withoutPath, FakeFiles& lookup) {
+       [](FakeSystem& withoutPath, ProbeFiles& lookup) {
          withoutPath.variables.erase(u"PATH");
-         lookup.addFile(std::string(FakeFiles::kCurrentDirectory) + "\\java.exe");
+         lookup.addFile(std::string(MemoryFileSystem::kCurrentDirectory) + "\\java.exe");
        },
        "java: found only in the current directory, which is not searched", false},
       {"an environment entry with a zero character", "java",
-       [](FakeSystem& zero, FakeFiles&) { zero.entries.push_back(std::u16string(u"B=x\0y", 5)); },
+       [](FakeSystem& zero, ProbeFiles&) { zero.entries.push_back(std::u16string(u"B=x\0y", 5)); },
        "CreateProcess C:\\jdk\\bin\\java.exe: invalid argument", false},
       {"the process fails to start", "java",
-       [](FakeSystem& refusing, FakeFiles&) {
+       [](FakeSystem& refusing, ProbeFiles&) {
          refusing.outcome = Error::failure("CreateProcess C:\\jdk\\bin\\java.exe: message 5");
        },
        "CreateProcess C:\\jdk\\bin\\java.exe: message 5", true},
@@ -158,7 +160,8 @@ TEST_F(JavaLaunchTest, ReportsEachFailureOnALineAfterTheRunLine) {
     SCOPED_TRACE(c.what);
     RecordingOutput output;
     FakeSystem failing = system;
-    FakeFiles lookup = files;
+    ProbeFiles lookup;
+    lookup.addFile("C:\\jdk\\bin\\java.exe");
     c.arrange(failing, lookup);
     const AppConf conf = confFor(c.javaExecutable);
     EXPECT_EQ(launchJava(conf, output, failing, lookup), 0xFFFFFFFFu);

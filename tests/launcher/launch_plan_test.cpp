@@ -5,12 +5,12 @@
 
 #include <optional>
 
-#include "tests/launcher/fake_files.h"
+#include "tests/launcher/probe_files.h"
 
 namespace tovra {
 namespace {
 
-using testing::FakeFiles;
+using testing::ProbeFiles;
 using Words = std::vector<std::string>;
 
 // Code page 1252 as Windows converts to it: its own characters, best fits for some others,
@@ -49,7 +49,7 @@ LookupEnvironment jdkOnPath() {
   return env;
 }
 
-Result<LaunchPlan> plan(std::string_view javaPath, const Words& params, const FakeFiles& files) {
+Result<LaunchPlan> plan(std::string_view javaPath, const Words& params, const ProbeFiles& files) {
   return planJavaLaunch(javaPath, params, jdkOnPath(), files, kSystem);
 }
 
@@ -58,7 +58,7 @@ std::string outcome(const Result<LaunchPlan>& planned) {
 }
 
 TEST(PlanJavaLaunch, RunsTheFoundProgramWithTheConfiguredTextAsWordZero) {
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\jdk\\bin\\java.exe");
   const Result<LaunchPlan> planned =
       plan("java", {"-jar", "boot.jar", "C:\\My App\\", "", ""}, files);
@@ -68,7 +68,7 @@ TEST(PlanJavaLaunch, RunsTheFoundProgramWithTheConfiguredTextAsWordZero) {
 }
 
 TEST(PlanJavaLaunch, PassesLookupRefusalsOn) {
-  FakeFiles files;
+  ProbeFiles files;
   EXPECT_EQ(outcome(plan("java", {"-jar"}, files)), "java: executable file not found");
 }
 
@@ -109,7 +109,7 @@ TEST(PlanJavaLaunch, StartsABatchFileOnlyWhenWordZeroNamesItForCmd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.javaPath);
-    FakeFiles files;
+    ProbeFiles files;
     // A path names the file itself, or its completed form; a bare name is found on PATH.
     if (!isBareName(c.javaPath)) {
       files.addFile(c.javaPath);
@@ -167,7 +167,7 @@ TEST(PlanJavaLaunch, StartsABatchFileOnlyWhenWordZeroNamesItForCmd) {
   };
   for (const Completion& c : completions) {
     SCOPED_TRACE(c.what);
-    FakeFiles files;
+    ProbeFiles files;
     for (const std::string& file : c.files) files.addFile(file);
     LookupEnvironment env = jdkOnPath();
     env.pathExt = c.pathExt;
@@ -176,7 +176,7 @@ TEST(PlanJavaLaunch, StartsABatchFileOnlyWhenWordZeroNamesItForCmd) {
   }
 
   // The name is checked before the arguments, and only for a batch file.
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\p\\a&b.bat");
   files.addFile("C:\\p\\a&b.exe");
   EXPECT_EQ(outcome(plan("C:\\p\\a&b.bat", {"x&y"}, files)), "C:\\p\\a&b.bat" + refused);
@@ -187,7 +187,7 @@ TEST(PlanJavaLaunch, StartsABatchFileOnlyWhenWordZeroNamesItForCmd) {
 }
 
 TEST(PlanJavaLaunch, RefusesArgumentsThatCmdWouldReadAsCommands) {
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\tools\\java.CMD");
   files.addFile("C:\\tools\\run.bat");
   files.addFile("C:\\jdk\\bin\\java.exe");
@@ -216,7 +216,7 @@ TEST(PlanJavaLaunch, RefusesArgumentsThatCmdWouldReadAsCommands) {
 }
 
 TEST(PlanJavaLaunch, RefusesAWordThatCannotBeHandedOverExactly) {
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\jdk\\bin\\java.exe");
   const std::string refused = "CreateProcess C:\\jdk\\bin\\java.exe: invalid argument";
   for (const std::string& word : {std::string("a\0b", 3), std::string("java-\xFF"),
@@ -227,7 +227,7 @@ TEST(PlanJavaLaunch, RefusesAWordThatCannotBeHandedOverExactly) {
 }
 
 TEST(PlanJavaLaunch, RefusesAWordThatTheAnsiCodePageSplitsDifferently) {
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\jdk\\bin\\java.exe");
   const std::string refused =
       "java: an argument cannot be passed exactly to a program that reads the ANSI command line";
@@ -258,7 +258,7 @@ TEST(PlanJavaLaunch, RefusesAWordThatTheAnsiCodePageSplitsDifferently) {
 }
 
 TEST(PlanJavaLaunch, RefusesACommandLineTooLongForTheSystem) {
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\jdk\\bin\\java.exe");
   // "java -jar " is 10 characters; the rest is one word of a's, then é's or 😀's (two units).
   struct Case {

@@ -1,124 +1,115 @@
-// The order of one run over fakes: the usage line, the configuration's read and failure, the
-// roll that stops a run, and the status each way out gives.
+// The order of one run over the seams in memory: the usage line, the configuration's read and
+// failure, the roll that stops a run, and the status each way out gives.
 #include "launcher/launch_sequence.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/launcher/fake_files.h"
 #include "tests/launcher/launch_fakes.h"
+#include "tests/support/memory_file_system.h"
 
 namespace tovra {
 namespace {
 
-using testing::FakeFiles;
 using testing::FakeSystem;
+using testing::MemoryFileSystem;
 using testing::RecordingOutput;
-using testing::runLineOf;
+using testing::Step;
 using Words = std::vector<std::string>;
 
-class FakeApplicationFiles final : public ApplicationFiles {
- public:
-  Result<AppConf> readConf(std::string_view path) override {
-    readPaths.emplace_back(path);
-    return conf;
-  }
-  bool rollUpdate(const AppConf&, Output& out) override {
-    ++rolls;
-    out.write(rollLines);
-    return rollGoesOn;
-  }
+constexpr std::string_view kJavaConf =
+    "baseDir: C:\\App\n"
+    "tovraApplication:\n"
+    "  javaExecutable: C:\\jdk\\bin\\java.exe\n";
 
-  Result<AppConf> conf = AppConf{};
-  std::string rollLines;
-  bool rollGoesOn = true;
-
-  Words readPaths;
-  int rolls = 0;
-};
-
-AppConf javaConf(bool rollUpdate) {
+std::string runLineOfJava() {
   AppConf conf;
   conf.BaseDir = "C:\\App";
-  conf.Update.RollUpdate = rollUpdate;
   conf.TovraApplication.JavaExecutable = "C:\\jdk\\bin\\java.exe";
-  return conf;
+  return testing::runLineOf(conf);
 }
 
 class LaunchSequenceTest : public ::testing::Test {
  protected:
   LaunchSequenceTest() {
-    programFiles.addFile("C:\\jdk\\bin\\java.exe");
+    files.addFile("C:\\jdk\\bin\\java.exe");
+    files.addDirectory("C:\\App");
     system.line = u"tovra-launcher C:\\App\\app.yaml";
   }
 
-  uint32_t run() { return runLauncher({out, system, programFiles, applicationFiles}); }
+  uint32_t run() { return runLauncher({out, system, files}); }
 
   RecordingOutput out;
   FakeSystem system;
-  FakeFiles programFiles;
-  FakeApplicationFiles applicationFiles;
+  MemoryFileSystem files;
 };
 
 TEST_F(LaunchSequenceTest, WithoutAConfigurationPathPrintsTheUsageLineOnly) {
   for (const std::u16string line : {u"", u"tovra-launcher", u"\"C:\\x y\\tovra-launcher.exe\" "}) {
     SCOPED_TRACE(::testing::PrintToString(line.size()));
     out.events.clear();
+    files.calls.clear();
     system.line = line;
     EXPECT_EQ(run(), 0xFFFFFFFFu);
     EXPECT_EQ(out.events, (Words{"out of memory text out of memory\n",
                                  "write usage: tovra-launcher CONFIG\n"}));
+    EXPECT_TRUE(files.calls.empty());
   }
-  EXPECT_TRUE(applicationFiles.readPaths.empty());
   EXPECT_TRUE(system.started.empty());
 }
 
 TEST_F(LaunchSequenceTest, ReadsTheConfigurationNamedByWordOneAndStopsWhenItFails) {
   system.line = u"tovra-launcher \"C:\\my app\\app.yaml\" extra \"more words\"";
-  applicationFiles.conf = Error::failure("open C:\\my app\\app.yaml: message 2");
   EXPECT_EQ(run(), 0xFFFFFFFFu);
-  EXPECT_EQ(applicationFiles.readPaths, Words{"C:\\my app\\app.yaml"});
   EXPECT_EQ(out.events,
             (Words{"out of memory text out of memory\n", "write read conf C:\\my app\\app.yaml\n",
                    "out of memory text in file \"C:\\\\my app\\\\app.yaml\": yaml: out of memory\n",
-                   "write open C:\\my app\\app.yaml: message 2\n"}));
-  EXPECT_EQ(applicationFiles.rolls, 0);
+                   "write open C:\\my app\\app.yaml: " + files.message(3) + "\n"}));
   EXPECT_TRUE(system.started.empty());
 }
 
 TEST_F(LaunchSequenceTest, RollsTheUpdateOnlyWhenAskedAndStopsBeforeJavaWhenItFails) {
   struct Case {
     const char* what;
-    bool rollUpdate;
-    bool rollGoesOn;
-    int rolls;
-    bool launched;
+    std::string_view update;
+    bool staged;
+    bool refused;
+    std::string lines;
   };
   const Case cases[] = {
-      {"no roll asked", false, true, 0, true},
-      {"rolled", true, true, 1, true},
-      {"roll failed", true, false, 1, false},
+      {"no roll asked", "", true, false, ""},
+      {"nothing staged", "update: {rollUpdate: true}\n", false, false,
+       "update directory C:\\App/update doesn't exist. skip update\n"},
+      {"rolled", "update: {rollUpdate: true}\n", true, false,
+       "update dir at path C:\\App/update\n"},
+      {"roll failed", "update: {rollUpdate: true}\n", true, true,
+       "update dir at path C:\\App/update\n"
+       "update roll error open C:\\App\\app.jar: " +
+           MemoryFileSystem().message(5) + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordingOutput output;
     FakeSystem java = system;
-    FakeApplicationFiles files;
-    files.conf = javaConf(c.rollUpdate);
-    files.rollGoesOn = c.rollGoesOn;
-    files.rollLines = "update lines\n";
+    MemoryFileSystem disk;
+    disk.addFile("C:\\jdk\\bin\\java.exe");
+    disk.addFile("C:\\App\\app.yaml", std::string(kJavaConf) + std::string(c.update));
+    disk.addFile("C:\\App\\app.jar", "old");
+    if (c.staged) disk.addFile("C:\\App\\update\\app.jar", "new");
+    if (c.refused) disk.fail("C:\\App\\app.jar", Step::kCreateForWriting, 5);
     java.outcome = 7u;
-    const uint32_t status = runLauncher({output, java, programFiles, files});
-    EXPECT_EQ(files.rolls, c.rolls);
-    EXPECT_EQ(java.started.size(), c.launched ? 1u : 0u);
-    EXPECT_EQ(status, c.launched ? 7u : 0xFFFFFFFFu);
-    EXPECT_EQ(output.written(), "read conf C:\\App\\app.yaml\n" +
-                                    std::string(c.rolls > 0 ? "update lines\n" : "") +
-                                    (c.launched ? runLineOf(files.conf.value()) : ""));
+    const uint32_t status = runLauncher({output, java, disk});
+    const bool launched = !c.refused;
+    EXPECT_EQ(java.started.size(), launched ? 1u : 0u);
+    EXPECT_EQ(status, launched ? 7u : 0xFFFFFFFFu);
+    EXPECT_EQ(output.written(),
+              "read conf C:\\App\\app.yaml\n" + c.lines + (launched ? runLineOfJava() : ""));
+    const bool rolled = c.staged && !c.update.empty() && !c.refused;
+    EXPECT_EQ(disk.bytesOf("C:\\App\\app.jar"), rolled ? "new" : "old");
   }
 }
 
 TEST_F(LaunchSequenceTest, EndsWithTheStatusOfTheLaunch) {
-  applicationFiles.conf = javaConf(false);
+  files.addFile("C:\\App\\app.yaml", kJavaConf);
   for (const uint32_t status : {0u, 1u, 0x80000000u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(status);
     system.outcome = status;
@@ -127,7 +118,7 @@ TEST_F(LaunchSequenceTest, EndsWithTheStatusOfTheLaunch) {
   system.outcome = Error::failure("CreateProcess C:\\jdk\\bin\\java.exe: message 5");
   out.events.clear();
   EXPECT_EQ(run(), 0xFFFFFFFFu);
-  EXPECT_EQ(out.written(), "read conf C:\\App\\app.yaml\n" + runLineOf(javaConf(false)) +
+  EXPECT_EQ(out.written(), "read conf C:\\App\\app.yaml\n" + runLineOfJava() +
                                "\nlaunch error CreateProcess C:\\jdk\\bin\\java.exe: message 5\n");
 }
 
