@@ -12,14 +12,22 @@ namespace tovra {
 /// character, which no Windows call can take.
 inline constexpr std::string_view kInvalidArgument = "invalid argument";
 
+/// The text of a failed step that was handed a path: "<step> <path>: <message>", the blank
+/// written even for an empty path, since the path is what the step was given.
+inline std::string pathStepText(std::string_view step, std::string_view path,
+                                std::string_view message) {
+  std::string text;
+  text.reserve(step.size() + path.size() + message.size() + 3);
+  text.append(step).append(" ").append(path).append(": ").append(message);
+  return text;
+}
+
 /// The text of a failed system step: "<step> <path>: <message>", or "<step>: <message>" for
 /// a step that takes no path.
 inline std::string stepText(std::string_view step, std::string_view path,
                             std::string_view message) {
-  std::string text(step);
-  if (!path.empty()) text.append(" ").append(path);
-  text.append(": ").append(message);
-  return text;
+  if (path.empty()) return std::string(step).append(": ").append(message);
+  return pathStepText(step, path, message);
 }
 
 /// The outcome of an operation: success, or a failure with its finished text.

@@ -91,10 +91,6 @@ Error removeDirectory(RemovalSteps& steps, const std::string& root) {
 
 }  // namespace
 
-bool isAbsentError(uint32_t code) {
-  return code == kErrorFileNotFound || code == kErrorPathNotFound || code == kErrorBadNetPath;
-}
-
 Error removeTreeWith(RemovalSteps& steps, const std::string& path) {
   switch (steps.kindOf(path)) {
     case ItemKind::kAbsent:

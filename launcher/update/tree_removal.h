@@ -7,17 +7,9 @@
 
 #include "base/directory_entry_kind.h"
 #include "base/error.h"
+#include "base/file_system.h"
 
 namespace tovra {
-
-/// Windows error codes the removal decides on.
-inline constexpr uint32_t kErrorFileNotFound = 2;
-inline constexpr uint32_t kErrorPathNotFound = 3;
-inline constexpr uint32_t kErrorAccessDenied = 5;
-inline constexpr uint32_t kErrorBadNetPath = 53;
-
-/// True for the codes with which a path counts as not there: 2, 3 and 53.
-bool isAbsentError(uint32_t code);
 
 /// What a path names, links not followed.
 enum class ItemKind {

@@ -42,10 +42,7 @@ Error stepError(std::string_view word, std::string_view path, uint32_t code) {
 }
 
 Error stepError(std::string_view word, std::string_view path, std::string_view message) {
-  std::string text;
-  text.reserve(word.size() + path.size() + message.size() + 3);
-  text.append(word).append(" ").append(path).append(": ").append(message);
-  return Error::failure(std::move(text));
+  return Error::failure(pathStepText(word, path, message));
 }
 
 }  // namespace tovra::win32

@@ -1,0 +1,208 @@
+// The file system as the launcher thinks of it: statuses, listings, files, attributes and
+// identities, each failure reported as the system's error code for the core to decide on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/directory_entry_kind.h"
+#include "base/error.h"
+
+namespace tovra {
+
+/// Windows error codes are the vocabulary of every system failure, whichever implementation
+/// reports it; these are the ones the core decides on.
+inline constexpr uint32_t kErrorFileNotFound = 2;
+inline constexpr uint32_t kErrorPathNotFound = 3;
+inline constexpr uint32_t kErrorAccessDenied = 5;
+inline constexpr uint32_t kErrorSharingViolation = 32;
+inline constexpr uint32_t kErrorBadNetPath = 53;
+inline constexpr uint32_t kErrorDirNotEmpty = 145;
+
+/// Codes of our own, with bit 29 set, which Windows leaves to applications and never uses
+/// for its own codes: a path the system cannot be handed (a zero character, text that is not
+/// UTF-8), and a write that the system reported as done without taking a byte.
+inline constexpr uint32_t kErrorInvalidArgument = 0x20000001;
+inline constexpr uint32_t kErrorShortWrite = 0x20000002;
+
+/// True for the codes with which a path counts as not there: 2, 3 and 53.
+bool isAbsentError(uint32_t code);
+
+/// The attribute bits of the Windows file system that the core reads or sets.
+inline constexpr uint32_t kAttributeReadOnly = 0x1;  // FILE_ATTRIBUTE_READONLY
+inline constexpr uint32_t kAttributeHidden = 0x2;    // FILE_ATTRIBUTE_HIDDEN
+inline constexpr uint32_t kAttributeSystem = 0x4;    // FILE_ATTRIBUTE_SYSTEM
+inline constexpr uint32_t kAttributeArchive = 0x20;  // FILE_ATTRIBUTE_ARCHIVE
+inline constexpr uint32_t kAttributeNormal = 0x80;   // FILE_ATTRIBUTE_NORMAL
+
+/// Permission bits of an item with the read-only attribute, and of any other item.
+inline constexpr uint32_t kReadOnlyPermissions = 0444;
+inline constexpr uint32_t kWritablePermissions = 0666;
+/// Added for a directory.
+inline constexpr uint32_t kDirectoryPermissions = 0111;
+
+struct FileStatus {
+  bool isDirectory = false;
+  uint32_t permissions = 0;  // 0444/0666, +0111 for a directory
+};
+
+/// The status query of a path, links followed: the status, or the code and the word of the
+/// system step that failed ("CreateFile" as a rule, "FindFirstFile" after a sharing
+/// violation). The word is a literal that outlives the query.
+struct StatusQuery {
+  std::optional<FileStatus> status;
+  uint32_t errorCode = 0;
+  std::string_view step;
+};
+
+/// A value the system gave, or the code of its failure (0 for success).
+template <typename T>
+struct SystemResult {
+  T value{};
+  uint32_t code = 0;
+  bool ok() const { return code == 0; }
+};
+
+/// An item's own attributes (links not followed) and, for a reparse point, its tag, which
+/// only its directory entry holds; no tag when it could not be read.
+struct ItemAttributes {
+  uint32_t attributes = 0;
+  std::optional<uint32_t> reparseTag;
+};
+
+/// An entry of a directory as the system lists it, before the core classifies it.
+struct ListedEntry {
+  std::string name;
+  uint32_t attributes = 0;
+  uint32_t reparseTag = 0;  // meaningful for a reparse point only
+};
+
+/// A directory's entries but "." and "..", in the order the system gives them; or the code
+/// and the word of the step that failed: "open" (the directory itself), "readdir" (starting
+/// the listing) or "FindNextFile" (continuing it).
+struct Listing {
+  std::vector<ListedEntry> entries;
+  uint32_t code = 0;
+  std::string_view step;
+};
+
+/// Which file a name reaches: the same file has the same identity.
+struct FileIdentity {
+  uint32_t volumeSerial = 0;
+  uint64_t fileIndex = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+/// An open file, owned by whoever opened it; destroying it closes it, ignoring the result.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  virtual ~OpenFile() = default;
+
+  /// Reads up to `buffer.size()` bytes at the file's position; 0 at its end.
+  virtual SystemResult<size_t> read(std::span<char> buffer) = 0;
+  /// Writes some of `bytes`, possibly fewer than all; the count written.
+  virtual SystemResult<size_t> write(std::span<const char> bytes) = 0;
+  /// Forces the written data to stable storage.
+  virtual uint32_t flush() = 0;
+  /// Closes the file now; every later call on it fails.
+  virtual uint32_t close() = 0;
+  /// The file's attribute bits; empty when the system cannot tell them.
+  virtual std::optional<uint32_t> attributes() = 0;
+  /// The identity of the open file; empty when the system cannot tell it.
+  virtual std::optional<FileIdentity> identity() = 0;
+  /// The size the file has now; empty for what has none (a directory, a device, a pipe).
+  virtual std::optional<uint64_t> size() = 0;
+};
+
+/// The file system's operations, as one implementation per system gives them. Paths are
+/// UTF-8 texts taken as written (forward and backward slashes alike, long ones handed to the
+/// system in the form it needs); no call cleans or checks them. Every failure is a code: the
+/// texts are made of them in one place (systemFailure).
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// The status query of `path`, following links.
+  virtual StatusQuery status(std::string_view path) = 0;
+  /// The attributes of the item itself, links not followed.
+  virtual SystemResult<ItemAttributes> itemAttributes(std::string_view path) = 0;
+  /// Sets the item's attribute bits as given (a link's own, not its target's).
+  virtual uint32_t setAttributes(std::string_view path, uint32_t attributes) = 0;
+  /// The entries of the directory `path`.
+  virtual Listing list(std::string_view path) = 0;
+  /// Makes the one directory `path`; its parent must exist.
+  virtual uint32_t makeDirectory(std::string_view path) = 0;
+  /// Opens `path` to read it: others may read and write it meanwhile but not delete or
+  /// rename it, and a directory opens too.
+  virtual SystemResult<std::unique_ptr<OpenFile>> openForReading(std::string_view path) = 0;
+  /// Creates `path`, or cuts an existing file to zero length, open to read and write, with
+  /// openForReading's sharing and normal attributes. Nothing is cleared first, so a
+  /// read-only, hidden or system file is refused with access denied.
+  virtual SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) = 0;
+  /// Deletes a file, or a link to a file, itself.
+  virtual uint32_t deleteFile(std::string_view path) = 0;
+  /// Deletes an empty directory, or a link to a directory or a junction, itself.
+  virtual uint32_t deleteDirectory(std::string_view path) = 0;
+  /// The identity of the file `path` reaches, links followed; empty when it cannot be opened.
+  virtual std::optional<FileIdentity> identityOf(std::string_view path) = 0;
+  /// The file numbers of every entry of `dir` but "." and "..", from one pass over it, a
+  /// link's own number and not its target's; empty when the directory cannot be read.
+  virtual std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) = 0;
+  /// Where `path` is as the file system resolves it: absolute, its longest existing part
+  /// with every link and junction followed, the missing rest as written, in one letter case,
+  /// so that two names of one place give the same text (isSameOrInside compares them);
+  /// `path` unchanged when the system cannot tell. Only for comparing, never a path to use.
+  virtual std::string location(std::string_view path) = 0;
+  /// The system's message for one of its codes.
+  virtual std::string message(uint32_t code) = 0;
+};
+
+/// The message for `code`: our own text for our own codes, else the system's.
+std::string failureMessage(FileSystem& fs, uint32_t code);
+
+/// The error of a failed step: "<step> <path>: <message for code>".
+Error systemFailure(FileSystem& fs, std::string_view step, std::string_view path, uint32_t code);
+
+/// The status query's failure as its error: "<step> <path>: <message>".
+Error statusError(FileSystem& fs, const StatusQuery& query, std::string_view path);
+
+/// The classified entries of `path` in the order the walks visit them (nameBefore), or the
+/// listing's failure with its step word and `path`.
+Result<std::vector<DirectoryEntry>> listSorted(FileSystem& fs, std::string_view path);
+
+/// The rest of an open file, read from its position to its end; a failure is
+/// "read <path>: <message>". Reads on after `sizeHint` bytes, so a file that grew is still
+/// read whole.
+Result<std::string> readRest(FileSystem& fs, OpenFile& file, std::string_view path,
+                             size_t sizeHint = 0);
+
+/// Makes `path` and its missing parents, the uppermost first; an existing directory (or a
+/// link to one) is success and stays as it is. Failure: "mkdir <dir>: <message>" for the
+/// directory that could not be made; an item in the way that is not a directory gives the
+/// message for a missing path (error 3).
+Error makeDirectories(FileSystem& fs, std::string_view path);
+
+/// Clears the read-only attribute of the item itself, keeping every other attribute, when
+/// `attributes` (as read) has it; 0 or the code of the set.
+uint32_t clearReadOnly(FileSystem& fs, std::string_view path, uint32_t attributes);
+
+/// Gives `path` the permission bits `permissions`: the read-only attribute set when the
+/// owner-write bit 0200 is clear and cleared when it is set; no other attribute changes.
+/// Failure: "chmod <path>: <message>".
+Error setPermissions(FileSystem& fs, std::string_view path, uint32_t permissions);
+
+/// The bytes of the file at `path`: "open <path>: <message>" when it cannot be opened (an
+/// empty path counts as a missing file, a zero character as an invalid argument), and
+/// "read <path>: <message>" when reading fails, which is how a directory fails.
+Result<std::string> readWholeFile(FileSystem& fs, std::string_view path);
+
+}  // namespace tovra

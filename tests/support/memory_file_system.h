@@ -1,0 +1,126 @@
+// The one in-memory file system of the tests: Windows path rules and Windows error codes,
+// so that every decision of the core can be tested natively, and any failure of any step.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/file_system.h"
+
+namespace tovra::testing {
+
+/// The steps at which a failure can be injected, each with the path it is asked for.
+enum class Step {
+  kStatus,            ///< status, the word "CreateFile"
+  kItemAttributes,    ///< itemAttributes
+  kSetAttributes,     ///< setAttributes
+  kListOpen,          ///< list, the word "open"
+  kListStart,         ///< list, the word "readdir"
+  kListNext,          ///< list, the word "FindNextFile"
+  kMakeDirectory,     ///< makeDirectory
+  kOpenForReading,    ///< openForReading
+  kCreateForWriting,  ///< createForWriting
+  kRead,              ///< a read of a file opened by this path
+  kWrite,             ///< a write of a file opened by this path
+  kFlush,             ///< a flush of a file opened by this path
+  kClose,             ///< the close of a file opened by this path
+  kDeleteFile,        ///< deleteFile
+  kDeleteDirectory,   ///< deleteDirectory
+};
+
+/// Volumes are drive letters (C: to Z:), each made when first named; relative paths are
+/// taken against kCurrentDirectory. Names compare without regard to ASCII case and keep the
+/// case they were made with. Paths may use either slash and the extended-length prefix;
+/// "." and ".." are resolved as Windows resolves them before it looks. The last element of
+/// a path that is a device name (NUL, CON, CONIN$, ...) names an empty character device.
+///
+/// A link has a target path and a reparse tag, and is followed for every element but the
+/// last, and for the last wherever the system follows links (status, opens, identities);
+/// an item whose tag does not make it a link (classifyEntry) is still followed when it has
+/// a target, as Wine follows its Unix links. What the system refuses is refused with its
+/// code: a read-only, hidden or system file or a directory for createForWriting (5), a
+/// read-only item for deletion (5), a non-empty directory (145), a file that is open for
+/// deletion (32), a missing item (2) or a missing directory on the way (3).
+class MemoryFileSystem final : public FileSystem {
+ public:
+  static constexpr std::string_view kCurrentDirectory = "C:\\work";
+
+  MemoryFileSystem();
+  ~MemoryFileSystem() override;
+
+  // Building a tree. Missing parent directories are made; an existing item is replaced.
+  void addFile(std::string_view path, std::string_view bytes = "", uint32_t attributes = 0);
+  void addDirectory(std::string_view path, uint32_t attributes = 0);
+  /// A link to `target` (stored as written, resolved when followed, relative to the link's
+  /// directory when relative). `toDirectory` gives it the directory attribute, as a link to
+  /// a directory and a junction have; the tag tells which link it is.
+  void addLink(std::string_view path, std::string_view target, bool toDirectory,
+               uint32_t reparseTag = kReparseTagSymlink);
+  /// A second name of the file `existing` (a hard link): same bytes, same identity.
+  void addHardLink(std::string_view path, std::string_view existing);
+
+  // Looking at a tree, links not followed.
+  bool exists(std::string_view path) const;
+  /// The bytes of the file at `path`, links followed; empty when there is none.
+  std::optional<std::string> bytesOf(std::string_view path) const;
+  /// The item's own attributes; empty when there is none.
+  std::optional<uint32_t> attributesOf(std::string_view path) const;
+  /// Every item below `path` (which must be a directory), one line per item in name order,
+  /// depth first: "name/" for a directory, "name -> target" for a link, "name = bytes" for
+  /// a file, "[R]"/"[H]"/"[S]" for its attributes, indented by two blanks per level.
+  std::string tree(std::string_view path) const;
+
+  /// From now on `step` fails with `code` for `path` (taken as every other path, links not
+  /// followed), every time it is asked.
+  void fail(std::string_view path, Step step, uint32_t code);
+  /// The same for one time only: the next ask succeeds again.
+  void failOnce(std::string_view path, Step step, uint32_t code);
+
+  /// Every call, in order: "<operation> <path as given>", e.g. "create C:\app\a.txt".
+  std::vector<std::string> calls;
+  /// Runs before every call with its record: lets a test play another process. Calls it
+  /// makes itself are recorded but do not run it again.
+  std::function<void(const std::string& call)> meanwhile;
+  /// The most bytes one write takes (0: all of them), as a system may take fewer.
+  size_t writeLimit = 0;
+
+  StatusQuery status(std::string_view path) override;
+  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override;
+  uint32_t setAttributes(std::string_view path, uint32_t attributes) override;
+  Listing list(std::string_view path) override;
+  uint32_t makeDirectory(std::string_view path) override;
+  SystemResult<std::unique_ptr<OpenFile>> openForReading(std::string_view path) override;
+  SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) override;
+  uint32_t deleteFile(std::string_view path) override;
+  uint32_t deleteDirectory(std::string_view path) override;
+  std::optional<FileIdentity> identityOf(std::string_view path) override;
+  std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) override;
+  std::string location(std::string_view path) override;
+  /// "system message #<code>", so that tests can tell every code apart.
+  std::string message(uint32_t code) override;
+
+  struct Node;
+
+ private:
+  struct Found;
+  class File;
+
+  Found find(std::string_view path, bool followLast) const;
+  std::shared_ptr<Node> parentFor(std::string_view path, std::string& name, uint32_t& code);
+  void place(std::string_view path, std::shared_ptr<Node> node);
+  uint32_t injected(std::string_view path, Step step);
+  void record(std::string_view operation, std::string_view path);
+
+  std::map<std::string, std::shared_ptr<Node>> volumes_;  // by lower-case drive letter
+  std::map<std::pair<std::string, Step>, std::pair<uint32_t, bool>> failures_;  // code, once
+  uint64_t lastId_ = 0;
+  bool inMeanwhile_ = false;
+};
+
+}  // namespace tovra::testing
