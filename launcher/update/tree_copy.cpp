@@ -22,15 +22,22 @@ struct Level {
 
 class TreeCopy {
  public:
-  TreeCopy(CopySteps& steps, std::string src, std::string dst)
-      : steps_(steps), topSrc_(std::move(src)), topDst_(std::move(dst)) {}
+  TreeCopy(CopySteps& steps, std::string src, std::string dst, CopyObserver* observer)
+      : steps_(steps), topSrc_(std::move(src)), topDst_(std::move(dst)), observer_(observer) {}
 
   Error run() {
-    if (Error error = sourceIsDirectory(topSrc_)) return error;
+    // Without the top there is nothing to go on with.
+    if (Error error = sourceIsDirectory(topSrc_)) {
+      stop(error);
+      return error;
+    }
     source_ = steps_.location(topSrc_);
     srcPath_ = topSrc_;
     dstPath_ = topDst_;
-    if (Error error = enterDirectory()) return error;
+    if (Error error = enterDirectory()) {
+      stop(error);
+      return error;
+    }
 
     while (!levels_.empty()) {
       Level& level = levels_.back();
@@ -39,21 +46,38 @@ class TreeCopy {
         continue;
       }
       const DirectoryEntry& entry = level.entries[level.next++];
-      if (Error error = checkEntryName(srcDirOf(level), entry.name)) return error;
-      if (entry.isLink) continue;  // neither followed nor touched in the destination
+      if (Error error = checkEntryName(srcDirOf(level), entry.name)) {
+        if (stop(std::move(error))) return std::move(first_);
+        continue;
+      }
       setChildPaths(level, entry.name);
+      if (entry.isLink) {  // neither followed nor touched in the destination
+        if (observer_) observer_->skippedLink(srcPath_);
+        continue;
+      }
       if (entry.isDirectory) {
         // Entering grows the stack, which may move `level` and its listing.
-        if (Error error = enterSubdirectory()) return error;
+        if (Error error = enterSubdirectory()) {
+          if (stop(std::move(error))) return std::move(first_);
+        }
         continue;
       }
       const FileCopy file{srcDirOf(level), dstDirOf(level), entry.name, srcPath_, dstPath_};
-      if (Error error = steps_.copyFile(file)) return error;
+      if (Error error = steps_.copyFile(file)) {
+        if (stop(std::move(error))) return std::move(first_);
+      }
     }
-    return {};
+    return std::move(first_);
   }
 
  private:
+  // Keeps the first failure; true when the walk ends with it.
+  bool stop(Error failure) {
+    const bool goOn = observer_ && observer_->goOn(failure);
+    if (!first_) first_ = std::move(failure);
+    return !goOn;
+  }
+
   bool isTop(const Level& level) const { return &level == &levels_.front(); }
 
   // The directories a level copies: the top's own texts, or a prefix of the path buffers,
@@ -116,12 +140,15 @@ class TreeCopy {
   std::string srcPath_;
   std::string dstPath_;
   std::vector<Level> levels_;
+  CopyObserver* observer_;
+  Error first_;
 };
 
 }  // namespace
 
-Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst) {
-  return TreeCopy(steps, cleanPath(src), cleanPath(dst)).run();
+Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst,
+                   CopyObserver* observer) {
+  return TreeCopy(steps, cleanPath(src), cleanPath(dst), observer).run();
 }
 
 }  // namespace tovra

@@ -40,6 +40,18 @@ class CopySteps {
   virtual Error copyFile(const FileCopy& file) = 0;
 };
 
+/// Told what the walk meets, by a caller that wants to hear of every problem, not only the
+/// first.
+class CopyObserver {
+ public:
+  virtual ~CopyObserver() = default;
+  /// A link the walk skips, by its source path.
+  virtual void skippedLink(std::string_view path) = 0;
+  /// A failure of the walk. True lets it go on with the next entry, leaving out the one that
+  /// failed (a directory with its whole tree); false ends it there, as without an observer.
+  virtual bool goOn(const Error& failure) = 0;
+};
+
 /// Copies the tree `src` onto `dst` with `steps`, both cleaned first:
 /// - `src` must be a directory ("source is not a directory" otherwise);
 /// - every destination directory, the top one and each below it, is refused with
@@ -48,8 +60,10 @@ class CopySteps {
 /// - depth first, in each listing's order: a name that is not one plain path element is
 ///   refused (checkEntryName), a link is skipped, a directory is made and copied in full, a
 ///   file is copied;
-/// - the first failure ends the copy and is returned unchanged.
+/// - the first failure ends the copy and is returned unchanged, unless `observer` lets the
+///   walk go on past it; the first is returned all the same.
 /// The walk keeps its own stack, so the depth of the tree costs no call stack.
-Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst);
+Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst,
+                   CopyObserver* observer = nullptr);
 
 }  // namespace tovra
