@@ -15,8 +15,10 @@ const std::string kRollError = "update roll error ";
 // error) and statuses:
 //
 //   stage    err  tovra-stage: <error>                  1  the switch cannot be settled,
-//                                                          SOURCE is no directory, or the
-//                                                          copy or the switch failed
+//                                                          SOURCE is no directory or lies
+//                                                          in update/ or a directory of the
+//                                                          tool's own, or the copy or the
+//                                                          switch failed
 //            err  skipped link <path>                      each link the roll would skip
 //            err  update roll error <error>             1  each problem of the dry run
 //            err  update staged at path <updateDir>     0  staged
@@ -30,7 +32,7 @@ const std::string kRollError = "update roll error ";
 int SystemCommands::stage(const std::string& baseDir, const std::string& source) {
   const StageNames names = stageNamesFor(updateDirFor(baseDir));
   if (Error error = settleSwitch(system_, names)) return failed(error);
-  if (Error error = system_.checkSource(source)) return failed(error);
+  if (Error error = system_.checkSource(source, names)) return failed(error);
 
   // Nothing is written before the new tree is known to roll: the dry run reads only.
   const DryRun run = system_.dryRun(names.update, baseDir, source);

@@ -27,9 +27,10 @@ class StageSystem : public SwitchSteps {
   /// False when the launcher's status query of `updateDir` finds nothing there, which is
   /// the only outcome with which the launcher skips the update.
   virtual bool isStaged(const std::string& updateDir) = 0;
-  /// Success when `source` is a directory (or a link to one); else the status query's
-  /// failure, or "source <source> is not a directory".
-  virtual Error checkSource(const std::string& source) = 0;
+  /// Success when `source` is a directory (or a link to one) outside the directories in
+  /// `names`, which the switch replaces; else the status query's failure, "source <source>
+  /// is not a directory" or "source <source> is inside <directory>".
+  virtual Error checkSource(const std::string& source, const StageNames& names) = 0;
   /// The launcher's roll of `updateDir` over `baseDir`, with every write replaced by a check
   /// and going on after each problem. With `source`, `updateDir` is seen as it would be with
   /// `source` staged: the union of both trees, `source`'s entries winning.
