@@ -1,12 +1,34 @@
 // The update directory as it would be with another tree staged over it.
 #include "stage/staged_view.h"
 
+#include <memory>
 #include <set>
+#include <utility>
 
 #include "base/ascii.h"
 #include "base/windows_path.h"
 
 namespace tovra::stage {
+namespace {
+
+// A file of the union read as the staged copy will be: that copy is a file of its own, so it
+// is no other name of any file, whatever the file it is copied from is.
+class CopiedFile final : public OpenFile {
+ public:
+  explicit CopiedFile(std::unique_ptr<OpenFile> file) : file_(std::move(file)) {}
+  SystemResult<size_t> read(std::span<char> buffer) override { return file_->read(buffer); }
+  SystemResult<size_t> write(std::span<const char> bytes) override { return file_->write(bytes); }
+  uint32_t flush() override { return file_->flush(); }
+  uint32_t close() override { return file_->close(); }
+  std::optional<uint32_t> attributes() override { return file_->attributes(); }
+  std::optional<FileIdentity> identity() override { return std::nullopt; }
+  std::optional<uint64_t> size() override { return file_->size(); }
+
+ private:
+  std::unique_ptr<OpenFile> file_;
+};
+
+}  // namespace
 
 StagedView::StagedView(FileSystem& real, std::string_view updateDir, std::string_view source)
     : real_(real), updateDir_(cleanPath(updateDir)), source_(cleanPath(source)) {}
@@ -70,7 +92,9 @@ Listing StagedView::list(std::string_view path) {
 uint32_t StagedView::makeDirectory(std::string_view path) { return real_.makeDirectory(path); }
 
 SystemResult<std::unique_ptr<OpenFile>> StagedView::openForReading(std::string_view path) {
-  return real_.openForReading(seen(path));
+  SystemResult<std::unique_ptr<OpenFile>> file = real_.openForReading(seen(path));
+  if (!file.ok() || inSource(path).empty()) return file;
+  return {std::make_unique<CopiedFile>(std::move(file.value)), 0};
 }
 
 SystemResult<std::unique_ptr<OpenFile>> StagedView::createForWriting(std::string_view path) {
@@ -82,7 +106,8 @@ uint32_t StagedView::deleteFile(std::string_view path) { return real_.deleteFile
 uint32_t StagedView::deleteDirectory(std::string_view path) { return real_.deleteDirectory(path); }
 
 std::optional<FileIdentity> StagedView::identityOf(std::string_view path) {
-  return real_.identityOf(seen(path));
+  if (!inSource(path).empty()) return std::nullopt;  // a copy of its own (CopiedFile)
+  return real_.identityOf(path);
 }
 
 // Entries of both trees would need numbers from both; without them, the copy asks file by

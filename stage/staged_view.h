@@ -16,7 +16,8 @@ namespace tovra::stage {
 /// `source`'s. Every other path, and every other call, goes to `real` unchanged; only the
 /// reading calls are for the view, since the roll writes elsewhere. The walk over the view
 /// words its failures with the paths it walks, so they read as the launcher's would once
-/// the union is staged.
+/// the union is staged. No file of the union has an identity: the staged tree is a copy,
+/// which is no other name of any file.
 class StagedView final : public FileSystem {
  public:
   StagedView(FileSystem& real, std::string_view updateDir, std::string_view source);

@@ -146,6 +146,16 @@ TEST_F(StagedViewTest, TheUpdateDirectoryIsTheNewTreesEvenWhenItIsMissing) {
   EXPECT_EQ(names(first.list("C:\\app\\update")), std::vector<std::string>{"a.txt"});
 }
 
+TEST_F(StagedViewTest, AFileOfTheUnionIsAFileOfItsOwn) {
+  fs.addHardLink("C:\\app\\app.jar", "C:\\new\\app.jar");
+  ASSERT_EQ(fs.identityOf("C:\\app\\app.jar"), fs.identityOf("C:\\new\\app.jar"));
+  EXPECT_EQ(view.identityOf("C:\\app\\update\\app.jar"), std::nullopt);
+  SystemResult<std::unique_ptr<OpenFile>> file = view.openForReading("C:\\app\\update\\app.jar");
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(file.value->identity(), std::nullopt);
+  EXPECT_EQ(view.identityOf("C:\\app\\app.jar"), fs.identityOf("C:\\new\\app.jar"));
+}
+
 TEST_F(StagedViewTest, PlacesInsideTheUpdateDirectoryAreTheNewTreesPlaces) {
   EXPECT_EQ(view.location("C:\\app\\update\\lib"), fs.location("C:\\new\\lib"));
   EXPECT_EQ(view.location("C:\\app\\update"), fs.location("C:\\new"));
