@@ -44,6 +44,8 @@ foreach(variant IN ITEMS gui console)
   target_compile_options(${_target} PRIVATE ${TOVRA_WARNINGS} ${TOVRA_PRODUCT_OPTIONS})
   target_link_options(${_target} PRIVATE ${_subsystem} ${TOVRA_EXECUTABLE_LINK_OPTIONS}
                       ${TOVRA_EXECUTABLE_START_OPTIONS})
-  target_link_libraries(${_target} PRIVATE tovra_runtime tovra_app
-                        ${TOVRA_EXECUTABLE_RUNTIME_LIBRARIES})
+  # The runtime libraries come after every library of ours, which call into them: placed
+  # before one, the LTO link of binutils 2.40 crashes instead of reporting the symbol.
+  target_link_libraries(${_target} PRIVATE tovra_runtime tovra_app tovra_platform tovra_core
+                        tovra_base ${TOVRA_EXECUTABLE_RUNTIME_LIBRARIES})
 endforeach()

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "conf_check/conf_check.h"
-#include "conf_check/posix_file.h"
+#include "launcher/config/read_conf.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace {
 
@@ -22,10 +23,9 @@ void writeAll(int fd, std::string_view text) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const auto read = [](std::string_view path, tovra::config::DecodeObserver& observer) {
-    tovra::Result<std::string> bytes = tovra::conf_check::readPosixFile(path);
-    if (!bytes.ok()) return tovra::Result<tovra::AppConf>(bytes.error());
-    return tovra::decodeConfFile(path, bytes.value(), &observer);
+  tovra::posix::PosixFileSystem fs;
+  const auto read = [&fs](std::string_view path, tovra::config::DecodeObserver& observer) {
+    return tovra::readConf(path, fs, &observer);
   };
   return tovra::conf_check::runConfCheck(
       args, read, [](std::string_view text) { writeAll(STDOUT_FILENO, text); },

@@ -11,6 +11,7 @@
 #include "platform/win32/environment.h"
 #include "platform/win32/process_run.h"
 #include "platform/win32/system_message.h"
+#include "platform/win32/win32_file_system.h"
 
 namespace tovra {
 namespace {
@@ -34,7 +35,8 @@ LookupEnvironment lookupEnvironment(std::string_view javaPath) {
 }
 
 Result<uint32_t> startJava(const std::string& javaPath, const std::vector<std::string>& params) {
-  const SystemFileProbe files;
+  win32::Win32FileSystem fs;
+  const SystemFileProbe files(fs);
   const SystemTexts system{win32::ansiForm, win32::systemMessage};
   Result<LaunchPlan> plan =
       planJavaLaunch(javaPath, params, lookupEnvironment(javaPath), files, system);

@@ -9,6 +9,7 @@
 #include "launcher/update/roll_update.h"
 #include "platform/win32/process_command_line.h"
 #include "platform/win32/system_output.h"
+#include "platform/win32/win32_file_system.h"
 
 namespace tovra {
 
@@ -30,12 +31,13 @@ uint32_t runLauncher() {
   out.setOutOfMemoryText("in file " + config::quoted(confPath) +
                          ": yaml: " + std::string(kOutOfMemory) + "\n");
 
-  const Result<AppConf> conf = readConf(confPath);
+  win32::Win32FileSystem fs;
+  const Result<AppConf> conf = readConf(confPath, fs);
   if (!conf.ok()) {
     out.write(conf.error().text() + "\n");
     return kFailureStatus;
   }
-  if (conf.value().Update.RollUpdate && !rollUpdate(conf.value(), out)) return kFailureStatus;
+  if (conf.value().Update.RollUpdate && !rollUpdate(conf.value(), fs, out)) return kFailureStatus;
   return launchJava(conf.value(), out);
 }
 

@@ -12,7 +12,6 @@ ctest --preset native -j2 || status=1
 # Every fuzz target from its seed corpus, 40 seconds each, two at a time: about two minutes.
 tools/fuzz.sh 40 || status=1
 
-# A Windows test program that fails is run once more: Wine, not the code under test, has
-# been seen to fail a run now and then on a loaded machine. A test that fails twice fails.
-ctest --preset windows -j2 --repeat until-pass:2 || status=1
+# The Windows test programs under Wine, each run once: a test that needs a second try fails.
+ctest --preset windows -j2 || status=1
 exit $status

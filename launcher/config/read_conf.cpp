@@ -1,12 +1,11 @@
 // Reading the configuration file named on the command line.
 #include "launcher/config/read_conf.h"
 
-#include "platform/win32/whole_file.h"
-
 namespace tovra {
 
-Result<AppConf> readConf(std::string_view filename, config::DecodeObserver* observer) {
-  Result<std::string> bytes = win32::readWholeFile(filename);
+Result<AppConf> readConf(std::string_view filename, FileSystem& fs,
+                         config::DecodeObserver* observer) {
+  Result<std::string> bytes = readWholeFile(fs, filename);
   if (!bytes.ok()) return bytes.error();
   return decodeConfFile(filename, bytes.value(), observer);
 }

@@ -4,14 +4,16 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/file_system.h"
 #include "launcher/config/app_conf.h"
 #include "launcher/config/decode_conf.h"
 
 namespace tovra {
 
-/// Reads and decodes the file at `filename` (taken against the current directory when
-/// relative). Gives the whole record, or the error text the launcher prints; never a part.
+/// Reads and decodes the file at `filename` on `fs` (taken against the current directory
+/// when relative). Gives the whole record, or the error text the launcher prints; never a part.
 /// `observer`, when given, hears what decoding meets (decode_conf.h).
-Result<AppConf> readConf(std::string_view filename, config::DecodeObserver* observer = nullptr);
+Result<AppConf> readConf(std::string_view filename, FileSystem& fs,
+                         config::DecodeObserver* observer = nullptr);
 
 }  // namespace tovra

@@ -1,4 +1,4 @@
-// CopyDir: the tree copy's walk carried out with the Win32 file API and CopyFile.
+// CopyDir: the tree copy's walk carried out on a file system with CopyFile.
 #include "launcher/update/copy_dir.h"
 
 #include <optional>
@@ -9,31 +9,30 @@
 #include "launcher/update/copy_file.h"
 #include "launcher/update/identity_snapshot.h"
 #include "launcher/update/tree_copy.h"
-#include "platform/win32/comparable_path.h"
-#include "platform/win32/directory_listing.h"
-#include "platform/win32/file_identity.h"
-#include "platform/win32/file_status.h"
-#include "platform/win32/make_directories.h"
 
 namespace tovra {
 namespace {
 
-class Win32CopySteps final : public CopySteps {
+class FileSystemCopySteps final : public CopySteps {
  public:
+  explicit FileSystemCopySteps(FileSystem& fs) : fs_(fs) {}
+
   Result<bool> isDirectory(const std::string& path) override {
-    const win32::StatusQuery query = win32::statusOf(path);
-    if (!query.status) return query.error;
+    const StatusQuery query = fs_.status(path);
+    if (!query.status) return statusError(fs_, query, path);
     return query.status->isDirectory;
   }
 
   std::optional<std::string> location(const std::string& path) override {
-    return win32::comparablePath(path);
+    return fs_.location(path);
   }
 
-  Error makeDirectories(const std::string& path) override { return win32::makeDirectories(path); }
+  Error makeDirectories(const std::string& path) override {
+    return tovra::makeDirectories(fs_, path);
+  }
 
   Result<std::vector<DirectoryEntry>> list(const std::string& path) override {
-    return win32::listDirectory(path);
+    return listSorted(fs_, path);
   }
 
   // Whether a destination is its source under another name is asked of the system per
@@ -41,8 +40,8 @@ class Win32CopySteps final : public CopySteps {
   // vouch for are asked about one by one.
   Error copyFile(const FileCopy& file) override {
     if (file.srcDir != snapshotSrc_ || file.dstDir != snapshotDst_) takeSnapshot(file);
-    return snapshot_.knownDistinct(file.name) ? copyDistinctFile(file.src, file.dst)
-                                              : CopyFile(file.src, file.dst);
+    return snapshot_.knownDistinct(file.name) ? copyDistinctFile(fs_, file.src, file.dst)
+                                              : CopyFile(fs_, file.src, file.dst);
   }
 
  private:
@@ -51,12 +50,13 @@ class Win32CopySteps final : public CopySteps {
   void takeSnapshot(const FileCopy& file) {
     snapshotSrc_ = file.srcDir;
     snapshotDst_ = file.dstDir;
-    std::optional<std::vector<EntryIdentity>> source = win32::identitiesIn(file.srcDir);
-    std::optional<std::vector<EntryIdentity>> destination = win32::identitiesIn(file.dstDir);
+    std::optional<std::vector<EntryIdentity>> source = fs_.identitiesIn(file.srcDir);
+    std::optional<std::vector<EntryIdentity>> destination = fs_.identitiesIn(file.dstDir);
     snapshot_ = source && destination ? IdentitySnapshot(std::move(*source), *destination)
                                       : IdentitySnapshot();
   }
 
+  FileSystem& fs_;
   std::string snapshotSrc_;
   std::string snapshotDst_;
   IdentitySnapshot snapshot_;
@@ -64,8 +64,8 @@ class Win32CopySteps final : public CopySteps {
 
 }  // namespace
 
-Error CopyDir(std::string_view src, std::string_view dst) {
-  Win32CopySteps steps;
+Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst) {
+  FileSystemCopySteps steps(fs);
   return copyTreeWith(steps, src, dst);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/file_system.h"
 
 namespace tovra {
 
@@ -15,6 +16,6 @@ namespace tovra {
 /// that is the source or lies inside it as the file system resolves them (links and
 /// junctions followed) is refused before it is made, and so is a listed name that Windows
 /// would not take as one plain path element (copyTreeWith has the rules).
-Error CopyDir(std::string_view src, std::string_view dst);
+Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst);
 
 }  // namespace tovra

@@ -4,20 +4,21 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/file_system.h"
 
 namespace tovra {
 
 /// Copies the bytes of `src` into `dst` (created, or cut to zero length), forces them to
 /// stable storage and gives `dst` the read-only attribute exactly when `src` has it. Paths are
 /// used as given. Refuses, before anything changes, a `dst` that is the same file as `src`
-/// (also through a link). A read-only `dst` that holds the same bytes as a read-only `src`
-/// counts as copied, with nothing written and no attribute changed. The error is
-/// "word path: message" for the step that failed; a failing close of `dst` replaces any other
-/// outcome.
-Error CopyFile(std::string_view src, std::string_view dst);
+/// (also through a link). A read-only `dst` that holds exactly the bytes of `src` counts as
+/// copied, whatever the attribute of `src`, with nothing written and no attribute changed. The
+/// error is "word path: message" for the step that failed; a failing close of `dst` replaces any
+/// other outcome.
+Error CopyFile(FileSystem& fs, std::string_view src, std::string_view dst);
 
 /// CopyFile for a caller that already knows that `dst` is not `src` under another name, so
 /// that the system is not asked once more for every file.
-Error copyDistinctFile(std::string_view src, std::string_view dst);
+Error copyDistinctFile(FileSystem& fs, std::string_view src, std::string_view dst);
 
 }  // namespace tovra

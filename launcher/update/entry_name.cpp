@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/ascii.h"
+#include "base/device_name.h"
 #include "launcher/config/quote.h"
 
 namespace tovra {
@@ -19,23 +19,6 @@ bool isBadCharacter(char c) {
   return static_cast<unsigned char>(c) < 0x20 || kReserved.find(c) != std::string_view::npos;
 }
 
-// The part before the first dot, blanks at its end dropped, names a device: CON, PRN, AUX,
-// NUL, or COM and LPT with a digit 0 to 9 or a superscript one, two or three.
-bool isDeviceName(std::string_view name) {
-  std::string_view stem = name.substr(0, name.find('.'));
-  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-  for (const std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
-    if (equalIgnoringAsciiCase(stem, device)) return true;
-  }
-  if (stem.size() < 4) return false;
-  const std::string_view prefix = stem.substr(0, 3);
-  if (!equalIgnoringAsciiCase(prefix, "COM") && !equalIgnoringAsciiCase(prefix, "LPT"))
-    return false;
-  const std::string_view digit = stem.substr(3);
-  if (digit.size() == 1) return digit[0] >= '0' && digit[0] <= '9';
-  return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
-}
-
 }  // namespace
 
 // A listed name must be one path element that the Win32 path rules take as written. Paths of
@@ -48,9 +31,8 @@ bool isDeviceName(std::string_view name) {
 //   empty, ".", "..", or holding "\" or "/"            is not a single path element
 //   holding a control character, ":" (a stream),
 //   or one of < > " | ? *                              holds a character Windows does not ...
-//   CON PRN AUX NUL COM0-9 LPT0-9 COM¹²³ LPT¹²³ in any
-//   letter case, alone or before a dot, blanks before
-//   the dot ignored: CON, nul.jar, COM1.log, CON .txt  is a reserved device name
+//   a device name (isReservedDeviceName): CON, nul.jar,
+//   COM1.log, CON .txt, CONIN$, conout$.txt            is a reserved device name
 //   ending in "." or " "                               ends in a dot or a blank
 std::optional<std::string_view> refusedNameReason(std::string_view name) {
   if (name.empty() || name == "." || name == ".." ||
@@ -60,7 +42,7 @@ std::optional<std::string_view> refusedNameReason(std::string_view name) {
   for (const char c : name) {
     if (isBadCharacter(c)) return kBadCharacter;
   }
-  if (isDeviceName(name)) return kDeviceName;
+  if (isReservedDeviceName(name)) return kDeviceName;
   if (name.back() == '.' || name.back() == ' ') return kTrailingDotOrBlank;
   return std::nullopt;
 }

@@ -1,91 +1,70 @@
-// The tree removal's steps carried out with the Win32 file API.
+// The tree removal's steps carried out on a file system.
 #include "launcher/update/remove_tree.h"
 
 #include "base/directory_entry_kind.h"
 #include "launcher/update/tree_removal.h"
-#include "platform/win32/directory_listing.h"
-#include "platform/win32/system_message.h"
-#include "platform/win32/system_path.h"
-#include "platform/win32/unique_handle.h"
-#include "platform/win32/windows_api.h"
 
 namespace tovra {
 namespace {
 
-// Paths reach here from the listing or from a caller that checked them for zero
-// characters, so the conversion always gives a path.
-std::wstring wide(const std::string& path) { return win32::systemPath(path).value_or(L""); }
-
-// Every call here reads or changes the item itself: GetFileAttributesW, DeleteFileW and
-// RemoveDirectoryW act on a link, not on what it points to.
-class Win32RemovalSteps final : public RemovalSteps {
+// Every call here reads or changes the item itself: the attributes, the deletions and the
+// attribute change act on a link, not on what it points to.
+class FileSystemRemovalSteps final : public RemovalSteps {
  public:
-  // A link's reparse tag is only in its directory entry, which FindFirstFileW on the path
-  // gives. A reparse point whose tag cannot be read is not entered, so no link is followed.
+  explicit FileSystemRemovalSteps(FileSystem& fs) : fs_(fs) {}
+
+  // A reparse point whose tag cannot be read is not entered, so no link is followed.
   ItemKind kindOf(const std::string& path) override {
-    const std::wstring name = wide(path);
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-      return isAbsentError(GetLastError()) ? ItemKind::kAbsent : ItemKind::kLeaf;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ItemKind::kLeaf;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return ItemKind::kDirectory;
-    WIN32_FIND_DATAW data;
-    const win32::FindHandle find(FindFirstFileW(name.c_str(), &data));
-    if (!find) return ItemKind::kLeaf;
-    return classifyEntry(data.dwFileAttributes, data.dwReserved0).isDirectory ? ItemKind::kDirectory
-                                                                              : ItemKind::kLeaf;
+    const SystemResult<ItemAttributes> item = fs_.itemAttributes(path);
+    if (!item.ok()) return isAbsentError(item.code) ? ItemKind::kAbsent : ItemKind::kLeaf;
+    const uint32_t attributes = item.value.attributes;
+    if ((attributes & kAttributeDirectory) == 0) return ItemKind::kLeaf;
+    if ((attributes & kAttributeReparsePoint) == 0) return ItemKind::kDirectory;
+    if (!item.value.reparseTag) return ItemKind::kLeaf;
+    return classifyEntry(attributes, *item.value.reparseTag).isDirectory ? ItemKind::kDirectory
+                                                                         : ItemKind::kLeaf;
   }
 
   Result<std::vector<DirectoryEntry>> list(const std::string& path) override {
-    return win32::listDirectory(path);
+    return listSorted(fs_, path);
   }
 
-  // A link to a directory, or a junction, carries the directory attribute and goes with
-  // RemoveDirectoryW; DeleteFileW refuses it.
+  // A link to a directory, or a junction, carries the directory attribute and goes with the
+  // directory's deletion; a file's deletion refuses it.
   uint32_t deleteLeaf(const std::string& path) override {
-    const std::wstring name = wide(path);
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES && isAbsentError(GetLastError())) return 0;
-    clearReadOnly(name, attributes);
-    const bool directoryLink =
-        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    const BOOL removed = directoryLink ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str());
-    return removed ? 0 : GetLastError();
+    const SystemResult<ItemAttributes> item = fs_.itemAttributes(path);
+    if (!item.ok() && isAbsentError(item.code)) return 0;
+    if (item.ok()) tovra::clearReadOnly(fs_, path, item.value.attributes);
+    const bool directoryLink = item.ok() && (item.value.attributes & kAttributeDirectory) != 0;
+    return directoryLink ? fs_.deleteDirectory(path) : fs_.deleteFile(path);
   }
 
-  uint32_t deleteDirectory(const std::string& path) override {
-    return RemoveDirectoryW(wide(path).c_str()) ? 0 : GetLastError();
-  }
+  uint32_t deleteDirectory(const std::string& path) override { return fs_.deleteDirectory(path); }
 
   void clearReadOnly(const std::string& path) override {
-    const std::wstring name = wide(path);
-    clearReadOnly(name, GetFileAttributesW(name.c_str()));
+    const SystemResult<ItemAttributes> item = fs_.itemAttributes(path);
+    if (item.ok()) tovra::clearReadOnly(fs_, path, item.value.attributes);
   }
 
   bool isGone(const std::string& path) override {
-    return GetFileAttributesW(wide(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
-           isAbsentError(GetLastError());
+    const SystemResult<ItemAttributes> item = fs_.itemAttributes(path);
+    return !item.ok() && isAbsentError(item.code);
   }
 
-  std::string message(uint32_t code) override { return win32::systemMessage(code); }
+  std::string message(uint32_t code) override { return failureMessage(fs_, code); }
 
  private:
-  // Keeps every other attribute; a set without any is written as FILE_ATTRIBUTE_NORMAL.
-  static void clearReadOnly(const std::wstring& name, DWORD attributes) {
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
-      return;
-    }
-    const DWORD rest = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    SetFileAttributesW(name.c_str(), rest == 0 ? FILE_ATTRIBUTE_NORMAL : rest);
-  }
+  FileSystem& fs_;
 };
 
 }  // namespace
 
-Error removeTree(std::string_view path) {
-  if (!win32::systemPath(path)) return win32::stepError("remove", path, kInvalidArgument);
-  Win32RemovalSteps steps;
+Error removeTree(FileSystem& fs, std::string_view path) {
+  // The system takes a path up to its first zero: one with a zero would name another item.
+  if (path.find('\0') != std::string_view::npos) {
+    return systemFailure(fs, "remove", path, kErrorInvalidArgument);
+  }
+  FileSystemRemovalSteps steps(fs);
   return removeTreeWith(steps, std::string(path));
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/file_system.h"
 
 namespace tovra {
 
@@ -15,6 +16,6 @@ namespace tovra {
 /// the entries, in listing order and depth first, or else the directory's own:
 /// "remove <path>: <message>", "open <dir>: <message>" for a directory that could not be
 /// opened for its listing, or "readdir <dir>: name "<name>" <reason>" for a name left alone.
-Error removeTree(std::string_view path);
+Error removeTree(FileSystem& fs, std::string_view path);
 
 }  // namespace tovra

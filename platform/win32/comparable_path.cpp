@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "base/windows_path.h"
-#include "platform/win32/unique_handle.h"
+#include "platform/win32/open_to_ask.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
@@ -41,9 +41,7 @@ std::string extended(const std::string& full) {
 std::optional<std::string> finalPath(const std::string& path) {
   const std::optional<std::wstring> wide = toWideExact(extended(path));
   if (!wide) return std::nullopt;
-  const KernelHandle handle(
-      CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const KernelHandle handle = openToAsk(*wide);
   if (!handle) return std::nullopt;
   for (const DWORD volume : {VOLUME_NAME_DOS, VOLUME_NAME_NT}) {
     const std::wstring text = grownText([&](wchar_t* buffer, DWORD size) {

@@ -6,22 +6,18 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win32/open_to_ask.h"
 #include "platform/win32/system_path.h"
-#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
 namespace tovra::win32 {
 namespace {
 
-// No access rights beyond what is asked, and every sharing mode: asking who a file is must
-// not stand in the way of anyone using it. Backup semantics lets a directory be opened too.
-KernelHandle openToAsk(std::string_view path, DWORD access) {
+KernelHandle openPathToAsk(std::string_view path, DWORD access) {
   const std::optional<std::wstring> wide = systemPath(path);
   if (!wide) return KernelHandle();
-  return KernelHandle(CreateFileW(wide->c_str(), access,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return openToAsk(*wide, access);
 }
 
 // Room for a few hundred entries per call; 8-byte aligned, as the records are.
@@ -47,7 +43,7 @@ void addEntries(const unsigned char* records, std::vector<EntryIdentity>& out) {
 }  // namespace
 
 std::optional<FileIdentity> identityOf(std::string_view path) {
-  const KernelHandle handle = openToAsk(path, 0);
+  const KernelHandle handle = openPathToAsk(path, 0);
   if (!handle) return std::nullopt;
   return identityOfHandle(handle.get());
 }
@@ -60,7 +56,7 @@ std::optional<FileIdentity> identityOfHandle(void* handle) {
 }
 
 std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) {
-  const KernelHandle directory = openToAsk(dir, FILE_LIST_DIRECTORY);
+  const KernelHandle directory = openPathToAsk(dir, FILE_LIST_DIRECTORY);
   if (!directory) return std::nullopt;
   std::vector<uint64_t> buffer(kDirectoryBufferWords);
   std::vector<EntryIdentity> entries;

@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "base/directory_entry_kind.h"
+#include "base/file_system.h"
 
 namespace tovra::win32 {
-
-struct FileIdentity {
-  uint32_t volumeSerial = 0;
-  uint64_t fileIndex = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
 
 /// Volume serial number and file index of the file a path names (links followed); empty
 /// when the path cannot be opened.

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "base/ascii.h"
-#include "platform/win32/system_message.h"
+#include "base/device_name.h"
+#include "platform/win32/open_to_ask.h"
 #include "platform/win32/system_path.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/windows_api.h"
@@ -23,33 +24,10 @@ FileStatus statusFromAttributes(uint32_t attributes) {
   return status;
 }
 
-// What the query learned, before any text is made of a failure: the system's message costs
-// more than the query itself, and the program lookup never prints it.
-struct Outcome {
-  std::optional<FileStatus> status;
-  const char* step = "";  // the word of the system step that failed
-  DWORD code = 0;
-  bool invalidArgument = false;  // the path could not be handed to the system at all
-};
-
-Outcome failedStep(const char* step, DWORD code) {
-  return Outcome{std::nullopt, step, code, false};
+StatusQuery failedStep(std::string_view step, DWORD code) {
+  return StatusQuery{std::nullopt, code, step};
 }
-Outcome found(FileStatus status) { return Outcome{status, "", 0, false}; }
-
-// The DOS device names (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$), which the system
-// finds in every directory and with any extension: "C:\x\nul.txt" is the null device.
-bool isDeviceName(std::string_view element) {
-  element = element.substr(0, element.find('.'));
-  while (!element.empty() && element.back() == ' ') element.remove_suffix(1);
-  const std::string upper = asciiUppered(element);
-  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
-      upper == "CONOUT$") {
-    return true;
-  }
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-         upper[3] >= '1' && upper[3] <= '9';
-}
+StatusQuery found(FileStatus status) { return StatusQuery{status, 0, {}}; }
 
 // Whether GetFileAttributesExW's "not found" also answers for opening the path: it does for
 // files and directories, not for the device namespace ("\\.\", "\\?\" as given) nor for
@@ -60,15 +38,13 @@ bool missingForTheOpenToo(std::string_view path) {
     return false;
   }
   const size_t last = path.find_last_of(":\\/");
-  return !isDeviceName(last == std::string_view::npos ? path : path.substr(last + 1));
+  return !isReservedDeviceName(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
 // The path opened with links followed answers for the link's target, and for anything that
 // GetFileAttributesExW refused (the open's own error then is the one to report).
-Outcome statusThroughHandle(const std::wstring& wide) {
-  const KernelHandle handle(
-      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+StatusQuery statusThroughHandle(const std::wstring& wide) {
+  const KernelHandle handle = openToAsk(wide);
   if (!handle) return failedStep("CreateFile", GetLastError());
 
   // FILE_TYPE_UNKNOWN is also a valid answer; only a changed last error marks a failure.
@@ -97,9 +73,9 @@ Outcome statusThroughHandle(const std::wstring& wide) {
   return found(statusFromAttributes(info.dwFileAttributes));
 }
 
-Outcome queryStatus(std::string_view path) {
+StatusQuery queryStatus(std::string_view path) {
   const std::optional<std::wstring> wide = systemPath(path);
-  if (!wide) return Outcome{std::nullopt, "CreateFile", ERROR_INVALID_PARAMETER, true};
+  if (!wide) return failedStep("CreateFile", kErrorInvalidArgument);
 
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
@@ -127,20 +103,6 @@ Outcome queryStatus(std::string_view path) {
 
 }  // namespace
 
-StatusQuery statusOf(std::string_view path) {
-  const Outcome outcome = queryStatus(path);
-  StatusQuery query;
-  query.status = outcome.status;
-  if (outcome.status) return query;
-  query.errorCode = outcome.code;
-  query.error = outcome.invalidArgument ? stepError(outcome.step, path, kInvalidArgument)
-                                        : stepError(outcome.step, path, outcome.code);
-  return query;
-}
-
-StatusAnswer statusOnly(std::string_view path) {
-  const Outcome outcome = queryStatus(path);
-  return StatusAnswer{outcome.status, !outcome.status && outcome.code == ERROR_PATH_NOT_FOUND};
-}
+StatusQuery statusOf(std::string_view path) { return queryStatus(path); }
 
 }  // namespace tovra::win32

@@ -33,8 +33,9 @@ TEST(MemoryFileSystem, FollowsWindowsPathRules) {
   EXPECT_EQ(fs.status("C:\\app\\none\\b.jar").errorCode, kErrorPathNotFound);
   EXPECT_EQ(fs.status("C:\\app\\lib\\a.jar\\x").errorCode, kErrorPathNotFound);
   EXPECT_EQ(fs.status("C:\\app\\lib\\b.jar").step, "CreateFile");
-  // A device name stands in every directory.
-  for (const char* device : {"C:\\nowhere\\NUL.txt", "C:\\app\\conin$", "CONOUT$"}) {
+  // A device name stands in every directory, and a missing directory is missing all the same.
+  EXPECT_EQ(fs.status("C:\\nowhere\\NUL").errorCode, kErrorPathNotFound);
+  for (const char* device : {"C:\\app\\NUL.txt", "C:\\app\\conin$", "CONOUT$"}) {
     SCOPED_TRACE(device);
     const StatusQuery query = fs.status(device);
     ASSERT_TRUE(query.status.has_value());

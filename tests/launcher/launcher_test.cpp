@@ -7,6 +7,7 @@
 #include "launcher/config/read_conf.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/child_process.h"
 #include "tests/support/stand_in_report.h"
@@ -14,6 +15,9 @@
 
 namespace tovra::testing {
 namespace {
+
+// The system itself, which these tests run against.
+win32::Win32FileSystem files;
 
 using Words = std::vector<std::string>;
 
@@ -153,7 +157,7 @@ TEST_F(LauncherTest, AConfigurationFailureEndsTheRunWithMinusOne) {
     const ChildResult result = runChild(launcherSpec(c.commandLine));
     ASSERT_TRUE(result.started);
     // The reader's own text, which its tests hold to the byte, on a line of its own.
-    const Result<AppConf> read = readConf(c.confPath);
+    const Result<AppConf> read = readConf(c.confPath, files);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(result.out, "read conf " + c.confPath + "\n" + read.error().text() + "\n");
     EXPECT_EQ(result.err, "");
@@ -163,19 +167,21 @@ TEST_F(LauncherTest, AConfigurationFailureEndsTheRunWithMinusOne) {
   std::string doubled;
   for (const char ch : dir / "bad.yaml")
     doubled += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-  EXPECT_EQ(readConf(dir / "bad.yaml")
+  EXPECT_EQ(readConf(dir / "bad.yaml", files)
                 .error()
                 .text()
                 .rfind("in file \"" + doubled + "\": yaml: line ", 0),
             0u);
-  EXPECT_EQ(readConf(dir / "missing conf.yaml")
+  EXPECT_EQ(readConf(dir / "missing conf.yaml", files)
                 .error()
                 .text()
                 .rfind("open " + dir / "missing conf.yaml" + ": ", 0),
             0u);
-  EXPECT_EQ(readConf(dir / "conf dir").error().text().rfind("read " + dir / "conf dir" + ": ", 0),
-            0u);
-  EXPECT_EQ(readConf("").error().text(), "open : " + win32::systemMessage(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(
+      readConf(dir / "conf dir", files).error().text().rfind("read " + dir / "conf dir" + ": ", 0),
+      0u);
+  EXPECT_EQ(readConf("", files).error().text(),
+            "open : " + win32::systemMessage(ERROR_FILE_NOT_FOUND));
 }
 
 // A configuration larger than any memory (a sparse file, so it takes no disk): the read's

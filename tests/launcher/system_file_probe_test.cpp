@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/win32_file_system.h"
 #include "tests/support/temp_tree.h"
 
 namespace tovra {
@@ -13,7 +14,8 @@ TEST(SystemFileProbe, AnswersForFilesDirectoriesAndMissingPaths) {
   ASSERT_TRUE(testing::writeFile(dir / "java.exe", "x"));
   ASSERT_TRUE(testing::writeFile(dir / "other.exe", "x"));
   ASSERT_TRUE(testing::makeDirectory(dir / "bin.exe"));
-  const SystemFileProbe probe;
+  win32::Win32FileSystem files;
+  const SystemFileProbe probe(files);
 
   struct Case {
     std::string path;

@@ -179,12 +179,6 @@ MemoryFileSystem::Found MemoryFileSystem::find(std::string_view path, bool follo
     found.code = kErrorBadNetPath;
     return found;
   }
-  const std::vector<std::string> given = elementsOf(full);
-  if (!given.empty() && isReservedDeviceName(given.back())) {
-    found.device = true;
-    found.name = given.back();
-    return found;
-  }
   for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
     const auto volume = volumes_.find(lower(full.substr(0, 2)));
     if (volume == volumes_.end()) {
@@ -199,6 +193,11 @@ MemoryFileSystem::Found MemoryFileSystem::find(std::string_view path, bool follo
       const bool last = i + 1 == elements.size();
       if (!node->isDirectory()) {
         found.code = kErrorPathNotFound;
+        return found;
+      }
+      if (last && isReservedDeviceName(elements[i])) {
+        found.device = true;
+        found.name = elements[i];
         return found;
       }
       const auto child = node->children.find(lower(elements[i]));

@@ -39,7 +39,8 @@ enum class Step {
 /// taken against kCurrentDirectory. Names compare without regard to ASCII case and keep the
 /// case they were made with. Paths may use either slash and the extended-length prefix;
 /// "." and ".." are resolved as Windows resolves them before it looks. The last element of
-/// a path that is a device name (NUL, CON, CONIN$, ...) names an empty character device.
+/// a path in an existing directory that is a device name (NUL, CON, CONIN$, ...) names an
+/// empty character device.
 ///
 /// A link has a target path and a reparse tag, and is followed for every element but the
 /// last, and for the last wherever the system follows links (status, opens, identities);

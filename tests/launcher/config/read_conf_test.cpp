@@ -7,11 +7,15 @@
 #include <string>
 
 #include "platform/win32/system_message.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_tree.h"
 
 namespace tovra {
 namespace {
+
+// The system itself, which these tests run against.
+win32::Win32FileSystem files;
 
 class ReadConf : public ::testing::Test {
  protected:
@@ -41,7 +45,7 @@ TEST_F(ReadConf, ReadsAndDecodesAFile) {
   const std::string path = write("app.yaml",
                                  "baseDir: C:\\App\nupdate: {rollUpdate: yes}\n"
                                  "tovraApplication:\n  jvmOpts: [-Xmx1g]\n");
-  const Result<AppConf> conf = readConf(path);
+  const Result<AppConf> conf = readConf(path, files);
   ASSERT_TRUE(conf.ok()) << conf.error().text();
   EXPECT_EQ(conf.value().BaseDir, "C:\\App");
   EXPECT_TRUE(conf.value().Update.RollUpdate);
@@ -64,14 +68,14 @@ TEST_F(ReadConf, FailuresToOpenOrReadKeepThePathAsGiven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const Result<AppConf> conf = readConf(c.path);
+    const Result<AppConf> conf = readConf(c.path, files);
     ASSERT_FALSE(conf.ok());
     EXPECT_EQ(conf.error().text(), c.expected);
   }
 }
 
 TEST_F(ReadConf, ADirectoryFailsOnReading) {
-  const Result<AppConf> conf = readConf(dir());
+  const Result<AppConf> conf = readConf(dir(), files);
   ASSERT_FALSE(conf.ok());
   const std::string prefix = "read " + dir() + ": ";
   EXPECT_EQ(conf.error().text().substr(0, prefix.size()), prefix);
@@ -80,14 +84,14 @@ TEST_F(ReadConf, ADirectoryFailsOnReading) {
 
 TEST_F(ReadConf, DecoderErrorsNameTheFileQuoted) {
   const std::string path = write("bad.yaml", "baseDir: a: b\n");
-  const Result<AppConf> conf = readConf(path);
+  const Result<AppConf> conf = readConf(path, files);
   ASSERT_FALSE(conf.ok());
   EXPECT_EQ(conf.error().text(),
             "in file " + quotedPath(path) +
                 ": yaml: line 1: mapping values are not allowed in this context");
 
   const std::string mismatch = write("caf\xC3\xA9 x.yaml", "update: yes\n");
-  const Result<AppConf> other = readConf(mismatch);
+  const Result<AppConf> other = readConf(mismatch, files);
   ASSERT_FALSE(other.ok());
   EXPECT_EQ(other.error().text().substr(0, 9 + quotedPath(mismatch).size()),
             "in file " + quotedPath(mismatch) + ":");

@@ -3,11 +3,15 @@
 
 #include "launcher/update/copy_dir.h"
 #include "platform/win32/system_message.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_tree.h"
 
 namespace tovra {
 namespace {
+
+// The system itself, which these tests run against.
+win32::Win32FileSystem files;
 
 using testing::TempDir;
 
@@ -19,7 +23,7 @@ class CopyDirReadOnly : public ::testing::Test {
     ASSERT_TRUE(testing::writeFile(dir / "src\\a.txt", "a"));
     ASSERT_TRUE(testing::writeFile(dir / "src\\b.txt", "b"));
     ASSERT_TRUE(testing::setReadOnly(dir / "src\\a.txt", true));
-    ASSERT_FALSE(CopyDir(dir / "src", dir / "dst"));
+    ASSERT_FALSE(CopyDir(files, dir / "src", dir / "dst"));
     const std::optional<uint32_t> a = testing::attributesOf(dir / "dst\\a.txt");
     const std::optional<uint32_t> b = testing::attributesOf(dir / "dst\\b.txt");
     ASSERT_TRUE(a && b);
@@ -32,7 +36,7 @@ class CopyDirReadOnly : public ::testing::Test {
 };
 
 TEST_F(CopyDirReadOnly, ASecondRollOfTheSameReadOnlyFileGoesOn) {
-  const Error error = CopyDir(dir / "src", dir / "dst");
+  const Error error = CopyDir(files, dir / "src", dir / "dst");
   EXPECT_FALSE(error) << error.text();
   EXPECT_EQ(testing::readFile(dir / "dst\\a.txt"), "a");
   EXPECT_EQ(testing::readFile(dir / "dst\\b.txt"), "b2");
@@ -42,7 +46,7 @@ TEST_F(CopyDirReadOnly, ASecondRollStopsAtAReadOnlyCopyItWouldChange) {
   ASSERT_TRUE(testing::setReadOnly(dir / "src\\a.txt", false));
   ASSERT_TRUE(testing::writeFile(dir / "src\\a.txt", "a2"));
   ASSERT_TRUE(testing::setReadOnly(dir / "src\\a.txt", true));
-  EXPECT_EQ(CopyDir(dir / "src", dir / "dst").text(),
+  EXPECT_EQ(CopyDir(files, dir / "src", dir / "dst").text(),
             "open " + (dir / "dst\\a.txt") + ": " + win32::systemMessage(5));
   // a.txt comes first, so b.txt is not reached.
   EXPECT_EQ(testing::readFile(dir / "dst\\a.txt"), "a");

@@ -8,11 +8,15 @@
 #include "launcher/update/entry_name.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_tree.h"
 
 namespace tovra {
 namespace {
+
+// The system itself, which these tests run against.
+win32::Win32FileSystem files;
 
 using testing::CurrentDirectory;
 using testing::TempDir;
@@ -44,7 +48,7 @@ TEST(CopyDir, MergesTheTreeIntoAnExistingDestination) {
                  {"dst\\sub", nullptr},
                  {"dst\\sub\\keep.txt", "keep too"}});
 
-  ASSERT_FALSE(CopyDir(dir / "src", dir / "dst"));
+  ASSERT_FALSE(CopyDir(files, dir / "src", dir / "dst"));
   EXPECT_EQ(testing::readFile(dir / "dst\\a.txt"), "new a");
   EXPECT_EQ(testing::readFile(dir / "dst\\sub\\b.txt"), "new b");
   EXPECT_EQ(testing::readFile(dir / "dst\\sub\\deeper\\c.txt"), "");
@@ -59,10 +63,10 @@ TEST(CopyDir, MergesTheTreeIntoAnExistingDestination) {
 TEST(CopyDir, MakesAMissingDestinationWithAllItsParents) {
   TempDir dir;
   makeTree(dir, {{"src", nullptr}, {"src\\f.txt", "f"}, {"empty", nullptr}});
-  ASSERT_FALSE(CopyDir(dir / "src", dir.path() + "/x/y//z/"));
+  ASSERT_FALSE(CopyDir(files, dir / "src", dir.path() + "/x/y//z/"));
   EXPECT_EQ(testing::readFile(dir / "x\\y\\z\\f.txt"), "f");
 
-  ASSERT_FALSE(CopyDir(dir / "empty", dir / "p\\q"));
+  ASSERT_FALSE(CopyDir(files, dir / "empty", dir / "p\\q"));
   EXPECT_TRUE(testing::isDirectory(dir / "p\\q"));
 }
 
@@ -74,7 +78,7 @@ TEST(CopyDir, CopiesTheSourceIntoTheDirectoryHoldingIt) {
                  {"update\\lib", nullptr},
                  {"update\\lib\\x.jar", "x2"},
                  {"app.jar", "v1"}});
-  ASSERT_FALSE(CopyDir(dir.path() + "/update", dir.path()));
+  ASSERT_FALSE(CopyDir(files, dir.path() + "/update", dir.path()));
   EXPECT_EQ(testing::readFile(dir / "app.jar"), "v2");
   EXPECT_EQ(testing::readFile(dir / "lib\\x.jar"), "x2");
   EXPECT_EQ(testing::readFile(dir / "update\\app.jar"), "v2");
@@ -84,7 +88,7 @@ TEST(CopyDir, CopiesIntoTheCurrentDirectoryForAnEmptyDestination) {
   TempDir dir;
   makeTree(dir, {{"base", nullptr}, {"src", nullptr}, {"src\\f.txt", "f"}});
   const CurrentDirectory inBase(dir / "base");
-  ASSERT_FALSE(CopyDir(dir / "src", ""));
+  ASSERT_FALSE(CopyDir(files, dir / "src", ""));
   EXPECT_EQ(testing::readFile(dir / "base\\f.txt"), "f");
 }
 
@@ -99,7 +103,7 @@ TEST(CopyDir, StopsAtTheFirstFailureInByteOrder) {
                  {"src\\Z\\inner.txt", "inner"},
                  {"dst", nullptr},
                  {"dst\\_x", nullptr}});
-  EXPECT_EQ(CopyDir(dir / "src", dir / "dst").text(),
+  EXPECT_EQ(CopyDir(files, dir / "src", dir / "dst").text(),
             "open " + (dir / "dst\\_x") + ": is a directory");
   EXPECT_EQ(testing::readFile(dir / "dst\\B.txt"), "b");
   EXPECT_EQ(testing::readFile(dir / "dst\\Z\\inner.txt"), "inner");
@@ -136,7 +140,7 @@ TEST(CopyDir, ReportsFailuresWithTheCleanedPaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(CopyDir(c.src, c.dst).text(), c.expected);
+    EXPECT_EQ(CopyDir(files, c.src, c.dst).text(), c.expected);
   }
   for (const char* made : {"out1", "out2", "out3"}) EXPECT_FALSE(testing::exists(dir / made));
   EXPECT_EQ(testing::readFile(dir / "file.txt"), "x");
@@ -158,13 +162,13 @@ TEST(CopyDir, RefusesADestinationInsideTheSource) {
   };
   for (const std::string& dst : inside) {
     SCOPED_TRACE(dst);
-    EXPECT_EQ(CopyDir(dir / "app", dst).text(), "destination is inside the source");
-    EXPECT_EQ(CopyDir("app", dst).text(), "destination is inside the source");
+    EXPECT_EQ(CopyDir(files, dir / "app", dst).text(), "destination is inside the source");
+    EXPECT_EQ(CopyDir(files, "app", dst).text(), "destination is inside the source");
   }
   EXPECT_FALSE(testing::exists(dir / "app\\new"));
   EXPECT_FALSE(testing::exists(dir / "app\\x"));
   // A name that merely starts like the source is elsewhere.
-  EXPECT_FALSE(CopyDir(dir / "app", dir / "application"));
+  EXPECT_FALSE(CopyDir(files, dir / "app", dir / "application"));
   EXPECT_EQ(testing::readFile(dir / "application\\f.txt"), "f");
 }
 
@@ -178,7 +182,7 @@ TEST(CopyDir, CopiesTreesBeyondTheShortPathLimit) {
   }
   ASSERT_TRUE(testing::writeFile(deep + "\\leaf.txt", "leaf"));
   const std::string relative = deep.substr((dir / "src").size());
-  ASSERT_FALSE(CopyDir(dir / "src", dir / "dst"));
+  ASSERT_FALSE(CopyDir(files, dir / "src", dir / "dst"));
   EXPECT_EQ(testing::readFile(dir / "dst" + relative + "\\leaf.txt"), "leaf");
 }
 
@@ -212,7 +216,7 @@ TEST(CopyDir, RefusesNamesWindowsWouldReinterpretAtAnyPathLength) {
       ASSERT_TRUE(testing::writeFile(dst + "\\start.ini", "keep"));
       ASSERT_TRUE(testing::writeFile(dst + "\\trail", "keep"));
 
-      EXPECT_EQ(CopyDir(src, dst).text(), checkEntryName(src, name).text());
+      EXPECT_EQ(CopyDir(files, src, dst).text(), checkEntryName(src, name).text());
       EXPECT_EQ(testing::readFile(dst + "\\!first"), "first");
       EXPECT_FALSE(testing::exists(dst + "\\" + name));
       EXPECT_FALSE(testing::exists(dst + "\\~last"));
@@ -234,7 +238,7 @@ TEST(CopyDir, RefusesADestinationFileThatIsItsSourceUnderAnotherName) {
                        win32::toWide(dir / "src\\b.txt").c_str(), nullptr)) {
     GTEST_SKIP() << "no hard links here";
   }
-  EXPECT_EQ(CopyDir(dir / "src", dir / "dst").text(),
+  EXPECT_EQ(CopyDir(files, dir / "src", dir / "dst").text(),
             "open " + (dir / "dst\\b.txt") + ": same file as the source");
   EXPECT_EQ(testing::readFile(dir / "src\\b.txt"), "precious");
   EXPECT_EQ(testing::readFile(dir / "dst\\a.txt"), "a");

@@ -4,11 +4,15 @@
 #include "launcher/update/copy_file.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_tree.h"
 
 namespace tovra {
 namespace {
+
+// The system itself, which these tests run against.
+win32::Win32FileSystem files;
 
 using testing::TempDir;
 
@@ -43,7 +47,7 @@ TEST(CopyFileReadOnly, ARoundTripLeavesAReadOnlyCopyThatTheSameBytesMayMeetAgain
   const std::string dst = dir / "dst.txt";
   writeReadOnly(src, "version 1");
 
-  ASSERT_FALSE(CopyFile(src, dst));
+  ASSERT_FALSE(CopyFile(files, src, dst));
   EXPECT_EQ(testing::readFile(dst), "version 1");
   EXPECT_TRUE(isReadOnly(dst));
 
@@ -51,8 +55,23 @@ TEST(CopyFileReadOnly, ARoundTripLeavesAReadOnlyCopyThatTheSameBytesMayMeetAgain
   // counts as copied and nothing is written.
   const std::string before = stateOf(dst);
   Sleep(20);  // a write now would show in the time of last change
-  const Error again = CopyFile(src, dst);
+  const Error again = CopyFile(files, src, dst);
   EXPECT_FALSE(again) << again.text();
+  EXPECT_EQ(stateOf(dst), before);
+}
+
+// The state a removal killed between clearing the staged file's attribute and deleting it
+// leaves behind: the staged copy writable, the base copy read-only with the same bytes.
+TEST(CopyFileReadOnly, TheSameBytesCountAsCopiedWhateverTheSourcesAttribute) {
+  TempDir dir;
+  const std::string src = dir / "src.txt";
+  const std::string dst = dir / "dst.txt";
+  ASSERT_TRUE(testing::writeFile(src, "version 1"));
+  writeReadOnly(dst, "version 1");
+  const std::string before = stateOf(dst);
+  Sleep(20);  // a write now would show in the time of last change
+  const Error copied = CopyFile(files, src, dst);
+  EXPECT_FALSE(copied) << copied.text();
   EXPECT_EQ(stateOf(dst), before);
 }
 
@@ -70,7 +89,6 @@ TEST(CopyFileReadOnly, AReadOnlyDestinationIsRefusedWhenTheCopyWouldChangeIt) {
       {"the same length, the last byte differs", big + "x", true, big + "y", 0},
       {"the destination is longer", "version", true, "version 1", 0},
       {"the destination is shorter", "version 1", true, "version", 0},
-      {"the source is writable", "version 1", false, "version 1", 0},
       {"the destination is hidden too", "version 1", true, "version 1", FILE_ATTRIBUTE_HIDDEN},
   };
   for (const Case& c : cases) {
@@ -91,7 +109,7 @@ TEST(CopyFileReadOnly, AReadOnlyDestinationIsRefusedWhenTheCopyWouldChangeIt) {
       if (!set || (*set & c.extraAttributes) == 0) continue;  // a file system without it
     }
     const std::string before = stateOf(dst);
-    EXPECT_EQ(CopyFile(src, dst).text(), "open " + dst + ": " + win32::systemMessage(5));
+    EXPECT_EQ(CopyFile(files, src, dst).text(), "open " + dst + ": " + win32::systemMessage(5));
     EXPECT_EQ(stateOf(dst), before);
   }
 }
@@ -102,7 +120,7 @@ TEST(CopyFileReadOnly, AWritableSourceClearsNothingItDidNotSet) {
   const std::string dst = dir / "dst.txt";
   ASSERT_TRUE(testing::writeFile(src, "data"));
   ASSERT_TRUE(testing::writeFile(dst, "old"));
-  ASSERT_FALSE(CopyFile(src, dst));
+  ASSERT_FALSE(CopyFile(files, src, dst));
   EXPECT_FALSE(isReadOnly(dst));
   EXPECT_EQ(testing::readFile(dst), "data");
 }

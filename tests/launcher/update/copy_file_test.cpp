@@ -5,11 +5,15 @@
 
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_tree.h"
 
 namespace tovra {
 namespace {
+
+// The system itself, which these tests run against.
+win32::Win32FileSystem files;
 
 using testing::TempDir;
 using win32::systemMessage;
@@ -44,7 +48,7 @@ TEST(CopyFile, CopiesEveryByteAndCutsAnOlderLongerDestination) {
       ASSERT_TRUE(testing::writeFile(dst, *c.before));
     }
 
-    EXPECT_FALSE(CopyFile(src, dst));
+    EXPECT_FALSE(CopyFile(files, src, dst));
     EXPECT_EQ(testing::readFile(dst), c.source);
     EXPECT_EQ(testing::readFile(src), c.source);
   }
@@ -74,7 +78,7 @@ TEST(CopyFile, ReportsEachFailedOpenWithItsWordAndPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(CopyFile(c.src, c.dst).text(), c.expected);
+    EXPECT_EQ(CopyFile(files, c.src, c.dst).text(), c.expected);
   }
   // No failure above created or changed anything.
   EXPECT_FALSE(testing::exists(dir / "dst.txt"));
@@ -86,7 +90,7 @@ TEST(CopyFile, ReportsAnUnreadableSourceWithTheReadWord) {
   TempDir dir;
   ASSERT_TRUE(testing::makeDirectory(dir / "folder"));
   // A directory opens like a source file but has no bytes to read.
-  const Error error = CopyFile(dir / "folder", dir / "dst.txt");
+  const Error error = CopyFile(files, dir / "folder", dir / "dst.txt");
   EXPECT_EQ(error.text().rfind("read " + (dir / "folder") + ": ", 0), 0u) << error.text();
 }
 
@@ -103,7 +107,7 @@ TEST(CopyFile, RefusesToCopyAFileOntoItself) {
   }
   for (const std::string& dst : sameFile) {
     SCOPED_TRACE(dst);
-    EXPECT_EQ(CopyFile(file, dst).text(), "open " + dst + ": same file as the source");
+    EXPECT_EQ(CopyFile(files, file, dst).text(), "open " + dst + ": same file as the source");
     EXPECT_EQ(testing::readFile(file), "precious");
   }
 }
@@ -112,7 +116,7 @@ TEST(CopyFile, ReportsAFailedFlushWithTheSyncWord) {
   TempDir dir;
   ASSERT_TRUE(testing::writeFile(dir / "src.txt", "data"));
   // The null device takes the bytes but refuses to flush them.
-  const Error error = CopyFile(dir / "src.txt", "NUL");
+  const Error error = CopyFile(files, dir / "src.txt", "NUL");
   EXPECT_EQ(error.text().rfind("sync NUL: ", 0), 0u) << error.text();
 }
 
@@ -126,7 +130,7 @@ TEST(CopyFile, CopiesBeyondTheShortPathLimit) {
   const std::string src = deep + "\\source.bin";
   const std::string dst = deep + "\\copy.bin";
   ASSERT_TRUE(testing::writeFile(src, pattern(40000)));
-  EXPECT_FALSE(CopyFile(src, dst));
+  EXPECT_FALSE(CopyFile(files, src, dst));
   EXPECT_EQ(testing::readFile(dst), pattern(40000));
 }
 
@@ -134,7 +138,7 @@ TEST(CopyFile, LeavesNoAttributeButReadOnlyBehind) {
   TempDir dir;
   ASSERT_TRUE(testing::writeFile(dir / "src.txt", "x"));
   if (SetFileAttributesW(win32::toWide(dir / "src.txt").c_str(), FILE_ATTRIBUTE_HIDDEN)) {
-    EXPECT_FALSE(CopyFile(dir / "src.txt", dir / "dst.txt"));
+    EXPECT_FALSE(CopyFile(files, dir / "src.txt", dir / "dst.txt"));
     const std::optional<uint32_t> attributes = testing::attributesOf(dir / "dst.txt");
     ASSERT_TRUE(attributes);
     EXPECT_EQ(*attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), 0u);

@@ -6,12 +6,16 @@
 #include "launcher/update/entry_name.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "tests/launcher/update/tree_inspection.h"
 #include "tests/support/temp_tree.h"
 
 namespace tovra::testing {
 namespace {
+
+// The system itself, which these tests run against.
+win32::Win32FileSystem files;
 
 // What another process does when it opens a file for its own use and forbids deleting it.
 constexpr unsigned long kNoDeleteSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -33,7 +37,7 @@ TEST(RemoveTree, RemovesAWholeTree) {
   TempDir temp;
   const std::string root = temp / "update";
   makeSampleTree(root);
-  const Error error = tovra::removeTree(root);
+  const Error error = tovra::removeTree(files, root);
   EXPECT_FALSE(error) << error.text();
   EXPECT_FALSE(exists(root));
   EXPECT_EQ(describeTree(temp.path()), "");
@@ -43,7 +47,7 @@ TEST(RemoveTree, AMissingPathCountsAsRemoved) {
   TempDir temp;
   for (const std::string& path : {temp / "missing", temp / "missing\\below"}) {
     SCOPED_TRACE(path);
-    const Error error = tovra::removeTree(path);
+    const Error error = tovra::removeTree(files, path);
     EXPECT_FALSE(error) << error.text();
   }
 }
@@ -55,7 +59,7 @@ TEST(RemoveTree, AFileIsDeletedReadOnlyOrNot) {
   ASSERT_TRUE(setReadOnly(temp / "locked", true));
   for (const std::string& path : {temp / "plain", temp / "locked"}) {
     SCOPED_TRACE(path);
-    const Error error = tovra::removeTree(path);
+    const Error error = tovra::removeTree(files, path);
     EXPECT_FALSE(error) << error.text();
     EXPECT_FALSE(exists(path));
   }
@@ -76,7 +80,7 @@ TEST(RemoveTree, ReadOnlyFilesAndDirectoriesAreRemoved) {
   ASSERT_FALSE(DeleteFileW(win32::toWide(root + "\\a.txt").c_str()));
   ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 
-  const Error error = tovra::removeTree(root);
+  const Error error = tovra::removeTree(files, root);
   EXPECT_FALSE(error) << error.text();
   EXPECT_FALSE(exists(root));
 }
@@ -88,12 +92,12 @@ TEST(RemoveTree, AHeldFileFailsAloneAndEverythingElseGoes) {
   ASSERT_TRUE(writeFile(root + "\\held.txt", "held"));
   {
     win32::KernelHandle held = holdOpen(root + "\\held.txt", GENERIC_READ, kNoDeleteSharing);
-    const Error error = tovra::removeTree(root);
+    const Error error = tovra::removeTree(files, root);
     EXPECT_EQ(error.text(), "remove " + root + "\\held.txt: " + sharingViolation());
     EXPECT_EQ(describeTree(temp.path()), "update\\\nupdate\\held.txt = held\n");
   }
   // Once the other process lets go, the next removal finishes the job.
-  const Error again = tovra::removeTree(root);
+  const Error again = tovra::removeTree(files, root);
   EXPECT_FALSE(again) << again.text();
   EXPECT_FALSE(exists(root));
 }
@@ -105,7 +109,7 @@ TEST(RemoveTree, TheFirstFailureInListingOrderDepthFirstIsReported) {
   // "B" sorts before "a" by bytes, so the file inside B is met before a.txt.
   win32::KernelHandle second = holdOpen(root + "\\a.txt", GENERIC_READ, kNoDeleteSharing);
   win32::KernelHandle first = holdOpen(root + "\\B\\inner.txt", GENERIC_READ, kNoDeleteSharing);
-  const Error error = tovra::removeTree(root);
+  const Error error = tovra::removeTree(files, root);
   EXPECT_EQ(error.text(), "remove " + root + "\\B\\inner.txt: " + sharingViolation());
   EXPECT_EQ(describeTree(root), "B\\\nB\\inner.txt = inner\na.txt = a\n");
 }
@@ -116,7 +120,7 @@ TEST(RemoveTree, ADirectoryThatCannotBeOpenedForListingIsReportedAsOpen) {
   makeSampleTree(root);
   // No sharing at all: the listing's own open of the directory is refused.
   win32::KernelHandle held = holdOpen(root + "\\B", GENERIC_READ, 0);
-  const Error error = tovra::removeTree(root);
+  const Error error = tovra::removeTree(files, root);
   EXPECT_EQ(error.text(), "open " + root + "\\B: " + sharingViolation());
   EXPECT_TRUE(exists(root + "\\B\\inner.txt"));
   EXPECT_FALSE(exists(root + "\\a.txt"));
@@ -130,7 +134,7 @@ TEST(RemoveTree, ADirectoryRefusedOnceEmptiedIsReportedWithItsOwnPath) {
   makeSampleTree(root);
   // The directory may be listed, and its entries deleted, but not itself deleted.
   win32::KernelHandle held = holdOpen(root + "\\B", GENERIC_READ, kNoDeleteSharing);
-  const Error error = tovra::removeTree(root);
+  const Error error = tovra::removeTree(files, root);
   // The root's own deletion fails too, but the entry's failure is the one reported.
   EXPECT_EQ(error.text(), "remove " + root + "\\B: " + sharingViolation());
   EXPECT_EQ(describeTree(root), "B\\\n");
@@ -141,7 +145,7 @@ TEST(RemoveTree, TheRootRefusedOnceEmptiedIsReported) {
   const std::string root = temp / "update";
   makeSampleTree(root);
   win32::KernelHandle held = holdOpen(root, GENERIC_READ, kNoDeleteSharing);
-  const Error error = tovra::removeTree(root);
+  const Error error = tovra::removeTree(files, root);
   EXPECT_EQ(error.text(), "remove " + root + ": " + sharingViolation());
   EXPECT_EQ(describeTree(root), "");
 }
@@ -156,7 +160,7 @@ TEST(RemoveTree, LeavesNamesWindowsWouldReinterpretAndRemovesTheRest) {
   ASSERT_TRUE(writeFile(root + "\\B\\start.ini.", "dotted"));
   ASSERT_TRUE(writeFile(root + "\\a.txt", "a"));
   ASSERT_TRUE(writeFile(root + "\\nul.jar", "device name"));
-  const Error error = tovra::removeTree(root);
+  const Error error = tovra::removeTree(files, root);
   // B comes first in byte order, and its refusal is the first failure met.
   EXPECT_EQ(error.text(), checkEntryName(root + "\\B", "start.ini.").text());
   EXPECT_EQ(describeTree(root), "B\\\nB\\start.ini. = dotted\nnul.jar = device name\n");

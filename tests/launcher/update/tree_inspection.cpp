@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/directory_listing.h"
+#include "base/file_system.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_tree.h"
 
@@ -12,7 +13,8 @@ namespace tovra::testing {
 namespace {
 
 void describeInto(const std::string& root, const std::string& prefix, std::string& out) {
-  const auto listing = win32::listDirectory(root);
+  win32::Win32FileSystem fs;
+  const auto listing = listSorted(fs, root);
   if (!listing.ok()) {
     out += prefix + "<" + listing.error().text() + ">\n";
     return;

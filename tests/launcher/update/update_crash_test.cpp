@@ -99,8 +99,8 @@ TEST(UpdateCrash, EveryMomentOfAKilledRollConvergesOnTheNextStart) {
   struct Case {
     const char* moment;
     std::function<bool(const Staged&)> reached;
-    /// What must hold after the kill for the case to show what it is about; none for the
-    /// moments timed too loosely to be sure of.
+    /// What must still hold after the kill for the case to show its moment: each leaves the
+    /// roll some dozen files of work, so that a kill right after the moment lands in time.
     std::function<bool(const Staged&)> premise;
   };
   const Case cases[] = {
@@ -108,38 +108,31 @@ TEST(UpdateCrash, EveryMomentOfAKilledRollConvergesOnTheNextStart) {
       // done, and a copy onto it is refused from then on.
       {"right after a read-only file",
        [](const Staged& a) { return isReadOnly(a.base + "\\!readonly.cfg"); },
+       [](const Staged& a) { return !exists(a.base + "\\d1\\f048"); }},
+      {"a quarter into the copy", [](const Staged& a) { return exists(a.base + "\\d0\\f049"); },
+       [](const Staged& a) { return !exists(a.base + "\\d2\\f000"); }},
+      {"halfway through a directory", [](const Staged& a) { return exists(a.base + "\\d2\\f025"); },
+       [](const Staged& a) { return !exists(a.base + "\\d3\\f000"); }},
+      {"near the end of the copy", [](const Staged& a) { return exists(a.base + "\\d3\\f030"); },
        [](const Staged& a) { return exists(a.update + "\\!readonly.cfg"); }},
-      {"a quarter into the copy",
-       [](const Staged& a) { return exists(a.base + "\\d0\\f049"); },
-       {}},
-      {"halfway through a directory",
-       [](const Staged& a) { return exists(a.base + "\\d2\\f025"); },
-       {}},
-      {"near the end of the copy",
-       [](const Staged& a) { return exists(a.base + "\\d3\\f040"); },
-       {}},
+      // The removal goes in the copy's order: the read-only file first, then d0 to d3.
       {"as the removal begins",
        [](const Staged& a) { return !exists(a.update + "\\!readonly.cfg"); },
-       {}},
-      {"midway through the removal",
-       [](const Staged& a) { return !exists(a.update + "\\d1"); },
-       {}},
+       [](const Staged& a) { return exists(a.update + "\\d1"); }},
+      {"midway through the removal", [](const Staged& a) { return !exists(a.update + "\\d1"); },
+       [](const Staged& a) { return exists(a.update + "\\d3"); }},
   };
-  int landed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moment);
     const Staged app;
     const std::unique_ptr<RunningChild> launcher = app.start(true, true);
     const bool reached = waitUntil(*launcher, [&] { return c.reached(app); });
     const bool killed = launcher->terminate();
-    landed += killed ? 1 : 0;
-    if (c.premise) {
-      ASSERT_TRUE(reached && killed && c.premise(app));
-    }
+    ASSERT_TRUE(reached);
+    ASSERT_TRUE(killed);
+    ASSERT_TRUE(c.premise(app));
     expectNextStartConverges(app);
   }
-  // The other moments are timed by polling; one that came too late is an uninterrupted roll.
-  RecordProperty("killed_while_running", landed);
 }
 
 }  // namespace

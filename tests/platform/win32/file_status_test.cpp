@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/system_message.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/temp_tree.h"
 
@@ -11,6 +12,12 @@ namespace tovra::win32 {
 namespace {
 
 using testing::TempDir;
+
+// The failure's text, as the launcher would print it.
+std::string text(const StatusQuery& query, std::string_view path) {
+  Win32FileSystem files;
+  return statusError(files, query, path).text();
+}
 
 TEST(StatusOf, GivesKindAndPermissionBits) {
   TempDir dir;
@@ -32,15 +39,10 @@ TEST(StatusOf, GivesKindAndPermissionBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const StatusQuery query = statusOf(c.path);
-    ASSERT_TRUE(query.status) << query.error.text();
-    EXPECT_FALSE(query.error);
+    ASSERT_TRUE(query.status) << text(query, c.path);
+    EXPECT_EQ(query.errorCode, 0u);
     EXPECT_EQ(query.status->isDirectory, c.isDirectory);
     EXPECT_EQ(query.status->permissions, c.permissions);
-    // The query without texts answers the same.
-    const StatusAnswer answer = statusOnly(c.path);
-    ASSERT_TRUE(answer.status);
-    EXPECT_EQ(answer.status->isDirectory, c.isDirectory);
-    EXPECT_EQ(answer.status->permissions, c.permissions);
   }
 }
 
@@ -61,10 +63,7 @@ TEST(StatusOf, ReportsMissingItemsWithTheOpenStepAndTheSystemsMessage) {
     const StatusQuery query = statusOf(c.path);
     EXPECT_FALSE(query.status);
     EXPECT_EQ(query.errorCode, c.code);
-    EXPECT_EQ(query.error.text(), "CreateFile " + c.path + ": " + systemMessage(c.code));
-    const StatusAnswer answer = statusOnly(c.path);
-    EXPECT_FALSE(answer.status);
-    EXPECT_EQ(answer.directoryMissing, c.code == ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(text(query, c.path), "CreateFile " + c.path + ": " + systemMessage(c.code));
   }
 }
 
@@ -77,8 +76,7 @@ TEST(StatusOf, RefusesAPathItCannotHandOverExactly) {
     SCOPED_TRACE(path);
     const StatusQuery query = statusOf(path);
     EXPECT_FALSE(query.status);
-    EXPECT_EQ(query.error.text(), "CreateFile " + path + ": invalid argument");
-    EXPECT_FALSE(statusOnly(path).status);
+    EXPECT_EQ(text(query, path), "CreateFile " + path + ": invalid argument");
   }
 }
 
@@ -89,13 +87,12 @@ TEST(StatusOf, FindsDeviceNamesInEveryDirectory) {
   for (const std::string& path : {std::string("NUL"), dir / "nul.txt"}) {
     SCOPED_TRACE(path);
     const StatusQuery query = statusOf(path);
-    ASSERT_TRUE(query.status) << query.error.text();
+    ASSERT_TRUE(query.status) << text(query, path);
     EXPECT_FALSE(query.status->isDirectory);
-    EXPECT_TRUE(statusOnly(path).status);
   }
   const StatusQuery query = statusOf(dir / "missing\\NUL");
   EXPECT_FALSE(query.status);
-  EXPECT_EQ(query.error.text(),
+  EXPECT_EQ(text(query, dir / "missing\\NUL"),
             "CreateFile " + dir / "missing\\NUL" + ": " + systemMessage(query.errorCode));
 }
 
@@ -110,14 +107,14 @@ TEST(StatusOf, ReachesItemsBeyondTheShortPathLimit) {
   ASSERT_TRUE(testing::writeFile(file, "x"));
 
   const StatusQuery query = statusOf(file);
-  ASSERT_TRUE(query.status) << query.error.text();
+  ASSERT_TRUE(query.status) << text(query, file);
   EXPECT_FALSE(query.status->isDirectory);
   // Forward slashes and "." elements are the launcher's to accept, not the system's.
   std::string spelled = file;
   for (char& c : spelled) c = c == '\\' ? '/' : c;
   spelled.insert(dir.path().size(), "/.");
   const StatusQuery again = statusOf(spelled);
-  ASSERT_TRUE(again.status) << again.error.text();
+  ASSERT_TRUE(again.status) << text(again, spelled);
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+// The file system on CreateFileW, ReadFile, WriteFile, FlushFileBuffers, the attribute calls,
+// the directory searches and the deletions.
+#include "platform/win32/win32_file_system.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/win32/comparable_path.h"
+#include "platform/win32/file_identity.h"
+#include "platform/win32/file_status.h"
+#include "platform/win32/system_message.h"
+#include "platform/win32/system_path.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/windows_api.h"
+
+namespace tovra::win32 {
+namespace {
+
+// Sharing that lets others read and write the files a copy holds, but not delete or rename
+// them under it.
+constexpr DWORD kCopySharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+class Win32File final : public OpenFile {
+ public:
+  explicit Win32File(KernelHandle handle) : handle_(std::move(handle)) {}
+
+  SystemResult<size_t> read(std::span<char> buffer) override {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(buffer.size(), MAXDWORD));
+    if (ReadFile(handle_.get(), buffer.data(), want, &got, nullptr)) return {size_t{got}, 0};
+    const DWORD code = GetLastError();
+    // The far end of a pipe going away and the end of a file read asynchronously are ends too.
+    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return {size_t{got}, 0};
+    return {0, code};
+  }
+
+  SystemResult<size_t> write(std::span<const char> bytes) override {
+    DWORD written = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size(), MAXDWORD));
+    if (!WriteFile(handle_.get(), bytes.data(), want, &written, nullptr)) {
+      return {0, GetLastError()};
+    }
+    return {size_t{written}, 0};
+  }
+
+  uint32_t flush() override { return FlushFileBuffers(handle_.get()) ? 0 : GetLastError(); }
+
+  uint32_t close() override { return handle_.close() ? 0 : GetLastError(); }
+
+  std::optional<uint32_t> attributes() override {
+    FILE_BASIC_INFO info;
+    if (!GetFileInformationByHandleEx(handle_.get(), FileBasicInfo, &info, sizeof info)) {
+      return std::nullopt;
+    }
+    return info.FileAttributes;
+  }
+
+  std::optional<FileIdentity> identity() override { return identityOfHandle(handle_.get()); }
+
+  std::optional<uint64_t> size() override {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle_.get(), &size) || size.QuadPart < 0) return std::nullopt;
+    return static_cast<uint64_t>(size.QuadPart);
+  }
+
+ private:
+  KernelHandle handle_;
+};
+
+SystemResult<std::unique_ptr<OpenFile>> openFile(std::string_view path, DWORD access,
+                                                 DWORD disposition, DWORD flags) {
+  const std::optional<std::wstring> wide = systemPath(path);
+  if (!wide) return {nullptr, kErrorInvalidArgument};
+  KernelHandle file(
+      CreateFileW(wide->c_str(), access, kCopySharing, nullptr, disposition, flags, nullptr));
+  if (!file) return {nullptr, GetLastError()};
+  return {std::make_unique<Win32File>(std::move(file)), 0};
+}
+
+// The search pattern: the path, a backslash and "*"; the "*" alone after a separator or a bare
+// drive ("C:*" lists the drive's current directory).
+std::string searchPattern(std::string_view path) {
+  std::string pattern(path);
+  const bool bareDrive = pattern.size() == 2 && pattern[1] == ':';
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && !bareDrive) {
+    pattern.push_back('\\');
+  }
+  pattern.push_back('*');
+  return pattern;
+}
+
+void addEntry(const WIN32_FIND_DATAW& found, std::vector<ListedEntry>& entries) {
+  const std::wstring_view name(found.cFileName);
+  if (name == L"." || name == L"..") return;
+  // dwReserved0 holds the reparse tag when the entry is a reparse point.
+  entries.push_back(ListedEntry{fromWide(name), found.dwFileAttributes, found.dwReserved0});
+}
+
+}  // namespace
+
+StatusQuery Win32FileSystem::status(std::string_view path) { return statusOf(path); }
+
+// A link's reparse tag is only in its directory entry, which FindFirstFileW on the path gives.
+SystemResult<ItemAttributes> Win32FileSystem::itemAttributes(std::string_view path) {
+  const std::optional<std::wstring> wide = systemPath(path);
+  if (!wide) return {{}, kErrorInvalidArgument};
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {{}, GetLastError()};
+  ItemAttributes item{attributes, std::nullopt};
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    WIN32_FIND_DATAW data;
+    const FindHandle find(FindFirstFileW(wide->c_str(), &data));
+    if (find) item.reparseTag = data.dwReserved0;
+  }
+  return {item, 0};
+}
+
+uint32_t Win32FileSystem::setAttributes(std::string_view path, uint32_t attributes) {
+  const std::optional<std::wstring> wide = systemPath(path);
+  if (!wide) return kErrorInvalidArgument;
+  return SetFileAttributesW(wide->c_str(), attributes) ? 0 : GetLastError();
+}
+
+Listing Win32FileSystem::list(std::string_view path) {
+  // Opening the directory first reports a missing or refused directory in the words of any
+  // other open, and holds it against deletion while it is read.
+  SystemResult<std::unique_ptr<OpenFile>> directory =
+      openFile(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (!directory.ok()) return {{}, directory.code, "open"};
+
+  const std::optional<std::wstring> pattern = systemPath(searchPattern(path));
+  if (!pattern) return {{}, kErrorInvalidArgument, "readdir"};
+  Listing listing;
+  WIN32_FIND_DATAW found;
+  const FindHandle search(FindFirstFileW(pattern->c_str(), &found));
+  if (!search) {
+    const DWORD code = GetLastError();
+    if (const std::optional<uint32_t> attributes = directory.value->attributes()) {
+      const bool isDirectory = (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      // An empty root has not even "." and "..".
+      if (isDirectory && code == ERROR_FILE_NOT_FOUND) return listing;
+      if (!isDirectory) return {{}, ERROR_PATH_NOT_FOUND, "readdir"};
+    }
+    return {{}, code, "readdir"};
+  }
+  do {
+    addEntry(found, listing.entries);
+  } while (FindNextFileW(search.get(), &found));
+  const DWORD code = GetLastError();
+  if (code != ERROR_NO_MORE_FILES) return {{}, code, "FindNextFile"};
+  return listing;
+}
+
+uint32_t Win32FileSystem::makeDirectory(std::string_view path) {
+  const std::optional<std::wstring> wide = systemPath(path);
+  if (!wide) return kErrorInvalidArgument;
+  return CreateDirectoryW(wide->c_str(), nullptr) ? 0 : GetLastError();
+}
+
+SystemResult<std::unique_ptr<OpenFile>> Win32FileSystem::openForReading(std::string_view path) {
+  return openFile(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+}
+
+SystemResult<std::unique_ptr<OpenFile>> Win32FileSystem::createForWriting(std::string_view path) {
+  return openFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+}
+
+uint32_t Win32FileSystem::deleteFile(std::string_view path) {
+  const std::optional<std::wstring> wide = systemPath(path);
+  if (!wide) return kErrorInvalidArgument;
+  return DeleteFileW(wide->c_str()) ? 0 : GetLastError();
+}
+
+uint32_t Win32FileSystem::deleteDirectory(std::string_view path) {
+  const std::optional<std::wstring> wide = systemPath(path);
+  if (!wide) return kErrorInvalidArgument;
+  return RemoveDirectoryW(wide->c_str()) ? 0 : GetLastError();
+}
+
+std::optional<FileIdentity> Win32FileSystem::identityOf(std::string_view path) {
+  return win32::identityOf(path);
+}
+
+std::optional<std::vector<EntryIdentity>> Win32FileSystem::identitiesIn(std::string_view dir) {
+  return win32::identitiesIn(dir);
+}
+
+std::string Win32FileSystem::location(std::string_view path) { return comparablePath(path); }
+
+std::string Win32FileSystem::message(uint32_t code) { return systemMessage(code); }
+
+}  // namespace tovra::win32
