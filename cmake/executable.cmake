@@ -15,6 +15,7 @@ endif()
 
 # The targets keep their names whatever the branding, so the tests can name them; the files
 # they make carry the branded name.
+include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
 foreach(variant IN ITEMS gui console)
   if(variant STREQUAL "gui")
     set(_target tovra-launcher)
@@ -25,21 +26,8 @@ foreach(variant IN ITEMS gui console)
     set(TOVRA_EXE_NAME ${TOVRA_EXECUTABLE_NAME}-console)
     set(_subsystem -mconsole)
   endif()
-  set(_generated ${CMAKE_CURRENT_BINARY_DIR}/${_target})
-  # The comments are for the manifest's readers here, not for every copy of the executable.
-  file(READ ${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in _manifest)
-  string(REGEX REPLACE "\n *<!--[^>]*-->" "" _manifest "${_manifest}")
-  file(CONFIGURE OUTPUT ${_generated}.manifest CONTENT "${_manifest}" @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${CMAKE_SOURCE_DIR}/launcher/resources/launcher.manifest.in)
-  set(TOVRA_MANIFEST_FILE ${_generated}.manifest)
-  configure_file(${CMAKE_SOURCE_DIR}/launcher/resources/launcher.rc.in ${_generated}.rc @ONLY)
-  # windres reports no dependencies: name the files the script pulls in.
-  set_source_files_properties(${_generated}.rc PROPERTIES
-    OBJECT_DEPENDS "${TOVRA_MANIFEST_FILE};${TOVRA_ICON_FILE}")
-
-  add_executable(${_target} ${CMAKE_SOURCE_DIR}/launcher/main.cpp ${_generated}.rc
-                 ${TOVRA_ICON_FILE})
+  add_executable(${_target} ${CMAKE_SOURCE_DIR}/launcher/main.cpp)
+  tovra_branded_resources(${_target} ${TOVRA_EXE_NAME})
   set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME})
   target_compile_options(${_target} PRIVATE ${TOVRA_WARNINGS} ${TOVRA_PRODUCT_OPTIONS})
   target_link_options(${_target} PRIVATE ${_subsystem} ${TOVRA_EXECUTABLE_LINK_OPTIONS}

@@ -55,11 +55,7 @@ int SystemCommands::stage(const std::string& baseDir, const std::string& source)
 
 int SystemCommands::check(const std::string& baseDir) {
   const StageNames names = stageNamesFor(updateDirFor(baseDir));
-  if (Error error = settleSwitch(system_, names)) return failed(error);
-  if (!system_.isStaged(names.update)) {
-    out_("update directory " + names.update + " doesn't exist. skip update\n");
-    return kDone;
-  }
+  if (const std::optional<int> status = settledWithNothingStaged(names, out_)) return *status;
   out_("update dir at path " + names.update + "\n");
   const DryRun run = system_.dryRun(names.update, baseDir, std::nullopt);
   if (run.problems.empty()) {
@@ -74,16 +70,20 @@ int SystemCommands::check(const std::string& baseDir) {
 
 int SystemCommands::discard(const std::string& baseDir) {
   const StageNames names = stageNamesFor(updateDirFor(baseDir));
-  if (Error error = settleSwitch(system_, names)) return failed(error);
-  if (!system_.isStaged(names.update)) {
-    err_("update directory " + names.update + " doesn't exist. skip update\n");
-    return kDone;
-  }
+  if (const std::optional<int> status = settledWithNothingStaged(names, err_)) return *status;
   if (Error error = system_.removeTree(names.update)) {
     err_("update clean error " + error.text() + "\n");
     return kRefused;
   }
   err_("update directory deleted " + names.update + "\n");
+  return kDone;
+}
+
+std::optional<int> SystemCommands::settledWithNothingStaged(const StageNames& names,
+                                                            const Writer& to) {
+  if (Error error = settleSwitch(system_, names)) return failed(error);
+  if (system_.isStaged(names.update)) return std::nullopt;
+  to("update directory " + names.update + " doesn't exist. skip update\n");
   return kDone;
 }
 

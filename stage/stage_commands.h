@@ -54,6 +54,9 @@ class SystemCommands final : public StageCommands {
   int discard(const std::string& baseDir) override;
 
  private:
+  /// Settles the switch; then, when nothing is staged, writes the launcher's line for that
+  /// to `to`. The status to end with, or nothing when there is an update to work on.
+  std::optional<int> settledWithNothingStaged(const StageNames& names, const Writer& to);
   int failed(const Error& error);
   void reportLinks(const DryRun& run);
 

@@ -20,23 +20,54 @@ struct Level {
   size_t dstLength = 0;
 };
 
+// How the walk meets a failure. Alone it ends with the first, as the roll wants; observed it
+// may go on, remembering the first. The walk is instantiated for each, and alone it compiles
+// to the plain walk, so the launcher's copy carries no code for observing.
+struct Unobserved {
+  static constexpr bool kObserved = false;
+};
+
+class Observed {
+ public:
+  static constexpr bool kObserved = true;
+  explicit Observed(CopyObserver& observer) : observer_(observer) {}
+  void skippedLink(std::string_view path) { observer_.skippedLink(path); }
+  // True when the walk goes on past `failure`, which is then kept if it is the first.
+  bool goOn(Error& failure) {
+    if (!observer_.goOn(failure)) return false;
+    if (!first_) first_ = std::move(failure);
+    return true;
+  }
+  // What the walk ends with: the first failure it went on past, else `failure`.
+  Error end(Error&& failure) { return first_ ? std::move(first_) : std::move(failure); }
+  Error end() { return std::move(first_); }
+
+ private:
+  CopyObserver& observer_;
+  Error first_;
+};
+
+template <typename Observer>
 class TreeCopy {
  public:
-  TreeCopy(CopySteps& steps, std::string src, std::string dst, CopyObserver* observer)
-      : steps_(steps), topSrc_(std::move(src)), topDst_(std::move(dst)), observer_(observer) {}
+  TreeCopy(CopySteps& steps, std::string src, std::string dst, Observer observer)
+      : steps_(steps),
+        topSrc_(std::move(src)),
+        topDst_(std::move(dst)),
+        observer_(std::move(observer)) {}
 
   Error run() {
-    // Without the top there is nothing to go on with.
+    // Without the top there is nothing to go on with; the observer hears of it all the same.
     if (Error error = sourceIsDirectory(topSrc_)) {
-      stop(error);
-      return error;
+      (void)goOn(error);
+      return ended(std::move(error));
     }
     source_ = steps_.location(topSrc_);
     srcPath_ = topSrc_;
     dstPath_ = topDst_;
     if (Error error = enterDirectory()) {
-      stop(error);
-      return error;
+      (void)goOn(error);
+      return ended(std::move(error));
     }
 
     while (!levels_.empty()) {
@@ -47,35 +78,41 @@ class TreeCopy {
       }
       const DirectoryEntry& entry = level.entries[level.next++];
       if (Error error = checkEntryName(srcDirOf(level), entry.name)) {
-        if (stop(std::move(error))) return std::move(first_);
+        if (!goOn(error)) return ended(std::move(error));
+        continue;
+      }
+      if (entry.isLink) {  // neither followed nor touched in the destination
+        if constexpr (Observer::kObserved) {
+          setChildPaths(level, entry.name);
+          observer_.skippedLink(srcPath_);
+        }
         continue;
       }
       setChildPaths(level, entry.name);
-      if (entry.isLink) {  // neither followed nor touched in the destination
-        if (observer_) observer_->skippedLink(srcPath_);
-        continue;
-      }
       if (entry.isDirectory) {
         // Entering grows the stack, which may move `level` and its listing.
         if (Error error = enterSubdirectory()) {
-          if (stop(std::move(error))) return std::move(first_);
+          if (!goOn(error)) return ended(std::move(error));
         }
         continue;
       }
       const FileCopy file{srcDirOf(level), dstDirOf(level), entry.name, srcPath_, dstPath_};
       if (Error error = steps_.copyFile(file)) {
-        if (stop(std::move(error))) return std::move(first_);
+        if (!goOn(error)) return ended(std::move(error));
       }
     }
-    return std::move(first_);
+    if constexpr (Observer::kObserved) return observer_.end();
+    return {};
   }
 
  private:
-  // Keeps the first failure; true when the walk ends with it.
-  bool stop(Error failure) {
-    const bool goOn = observer_ && observer_->goOn(failure);
-    if (!first_) first_ = std::move(failure);
-    return !goOn;
+  bool goOn(Error& failure) {
+    if constexpr (Observer::kObserved) return observer_.goOn(failure);
+    return false;
+  }
+  Error ended(Error&& failure) {
+    if constexpr (Observer::kObserved) return observer_.end(std::move(failure));
+    return std::move(failure);
   }
 
   bool isTop(const Level& level) const { return &level == &levels_.front(); }
@@ -140,15 +177,18 @@ class TreeCopy {
   std::string srcPath_;
   std::string dstPath_;
   std::vector<Level> levels_;
-  CopyObserver* observer_;
-  Error first_;
+  Observer observer_;
 };
 
 }  // namespace
 
+Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst) {
+  return TreeCopy<Unobserved>(steps, cleanPath(src), cleanPath(dst), Unobserved()).run();
+}
+
 Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst,
-                   CopyObserver* observer) {
-  return TreeCopy(steps, cleanPath(src), cleanPath(dst), observer).run();
+                   CopyObserver& observer) {
+  return TreeCopy<Observed>(steps, cleanPath(src), cleanPath(dst), Observed(observer)).run();
 }
 
 }  // namespace tovra

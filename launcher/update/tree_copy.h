@@ -60,10 +60,13 @@ class CopyObserver {
 /// - depth first, in each listing's order: a name that is not one plain path element is
 ///   refused (checkEntryName), a link is skipped, a directory is made and copied in full, a
 ///   file is copied;
-/// - the first failure ends the copy and is returned unchanged, unless `observer` lets the
-///   walk go on past it; the first is returned all the same.
+/// - the first failure ends the copy and is returned unchanged.
 /// The walk keeps its own stack, so the depth of the tree costs no call stack.
+Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst);
+
+/// The same walk, telling `observer` of every link it skips and every failure, and going
+/// on past a failure when the observer asks; the first failure is returned all the same.
 Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst,
-                   CopyObserver* observer = nullptr);
+                   CopyObserver& observer);
 
 }  // namespace tovra

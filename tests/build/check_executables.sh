@@ -4,9 +4,13 @@
 # Windows version in the header, imports, security flags, and the embedded manifest,
 # version resource and icon against the branding they were built with.
 #   check_executables.sh OBJDUMP ICO VERSION PRODUCT COMPANY COPYRIGHT DESCRIPTION GUI CONSOLE
-# The base name of each file is the name the resources must carry.
+#                        [TOOL...]
+# The base name of each file is the name the resources must carry. A TOOL is a console
+# program shipped beside the launcher, started now and then, not on every start: it is
+# checked alike but for the launcher's size bound.
 set -uo pipefail
 objdump=$1 ico=$2 version=$3 product=$4 company=$5 copyright=$6 description=$7 gui=$8 console=$9
+shift 9
 here=$(dirname "$0")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -16,7 +20,7 @@ quad=$version
 while [ "$(tr -cd . <<<"$quad" | wc -c)" -lt 3 ]; do quad=$quad.0; done
 
 check() {
-  local exe=$1 subsystem=$2 headers name resources
+  local exe=$1 subsystem=$2 bounded=${3:-bounded} headers name resources
   name=$(basename "$exe" .exe)
   [ -f "$exe" ] || { fail "$exe does not exist"; return; }
   headers=$("$objdump" -p "$exe") || { fail "$exe: objdump failed"; return; }
@@ -82,10 +86,12 @@ check() {
   # Every byte is read from disk on each start: the launcher stays within 160 KiB.
   local size
   size=$(stat -c %s "$exe")
-  (( size <= 160 * 1024 )) || fail "$exe: $size bytes, more than 160 KiB"
+  [ "$bounded" != bounded ] || (( size <= 160 * 1024 )) ||
+    fail "$exe: $size bytes, more than 160 KiB"
   echo "$exe: $size bytes"
 }
 
 check "$gui" 2
 check "$console" 3
+for tool in "$@"; do check "$tool" 3 unbounded; done
 exit $((failures > 0))
