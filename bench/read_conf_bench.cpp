@@ -18,11 +18,15 @@
 #include "launcher/config/read_conf.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
 // After windows.h, whose types it uses.
 #include <psapi.h>
 
 namespace {
+
+// The file system the launcher reads its configuration through.
+tovra::win32::Win32FileSystem files;
 
 using tovra::win32::KernelHandle;
 
@@ -61,7 +65,7 @@ class Stopwatch {
 int timeReadConf(const wchar_t* file, int runs) {
   const std::string path = tovra::win32::fromWide(file);
   const std::string bytes = readBare(file);
-  if (const tovra::Result<tovra::AppConf> conf = tovra::readConf(path); !conf.ok()) {
+  if (const tovra::Result<tovra::AppConf> conf = tovra::readConf(path, files); !conf.ok()) {
     std::fprintf(stderr, "bench-read-conf: %s\n", conf.error().text().c_str());
     return 1;
   }
@@ -70,7 +74,7 @@ int timeReadConf(const wchar_t* file, int runs) {
   std::vector<double> reads, bare, decodes;
   for (int i = 0; i < runs; ++i) {
     double begin = clock.microseconds();
-    const tovra::Result<tovra::AppConf> conf = tovra::readConf(path);
+    const tovra::Result<tovra::AppConf> conf = tovra::readConf(path, files);
     reads.push_back(clock.microseconds() - begin);
 
     begin = clock.microseconds();
@@ -93,7 +97,7 @@ int timeReadConf(const wchar_t* file, int runs) {
 int peakReadConf(const wchar_t* file) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(file, GetFileExInfoStandard, &data)) return 1;
-  const tovra::Result<tovra::AppConf> conf = tovra::readConf(tovra::win32::fromWide(file));
+  const tovra::Result<tovra::AppConf> conf = tovra::readConf(tovra::win32::fromWide(file), files);
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
   if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 1;

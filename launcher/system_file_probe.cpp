@@ -3,17 +3,23 @@
 
 namespace tovra {
 
-ProbeResult SystemFileProbe::probe(const std::string& path) const {
-  const StatusQuery query = fs_.status(path);
+ProbeResult probeFile(FileSystem& fs, const std::string& path) {
+  const StatusQuery query = fs.status(path);
   if (query.status) return query.status->isDirectory ? ProbeResult::kNotAFile : ProbeResult::kFile;
   return query.errorCode == kErrorPathNotFound ? ProbeResult::kNoSuchDirectory
                                                : ProbeResult::kNotAFile;
 }
 
-bool SystemFileProbe::sameFile(const std::string& first, const std::string& second) const {
-  const std::optional<FileIdentity> a = fs_.identityOf(first);
-  const std::optional<FileIdentity> b = fs_.identityOf(second);
+bool reachSameFile(FileSystem& fs, const std::string& first, const std::string& second) {
+  const std::optional<FileIdentity> a = fs.identityOf(first);
+  const std::optional<FileIdentity> b = fs.identityOf(second);
   return a.has_value() && b.has_value() && *a == *b;
+}
+
+ProbeResult SystemFileProbe::probe(const std::string& path) const { return probeFile(fs_, path); }
+
+bool SystemFileProbe::sameFile(const std::string& first, const std::string& second) const {
+  return reachSameFile(fs_, first, second);
 }
 
 }  // namespace tovra

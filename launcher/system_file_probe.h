@@ -6,6 +6,12 @@
 
 namespace tovra {
 
+/// The lookup's two questions asked of `fs`: what `path` is (any failure of the status query
+/// counts as missing, and a missing directory says so), and whether two paths reach the
+/// same file by their identities.
+ProbeResult probeFile(FileSystem& fs, const std::string& path);
+bool reachSameFile(FileSystem& fs, const std::string& first, const std::string& second);
+
 /// The lookup's probe on a file system: `probe` through the status query (any failure counts
 /// as missing, and a missing directory says so); `sameFile` through the identities of both
 /// paths.

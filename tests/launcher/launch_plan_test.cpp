@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/launcher/fake_files.h"
+#include "tests/launcher/probe_files.h"
 
 namespace tovra {
 namespace {
 
-using testing::FakeFiles;
+using testing::ProbeFiles;
 using Words = std::vector<std::string>;
 
 // Code page 1252 as Windows converts to it: its own characters, best fits for some others,
@@ -47,7 +47,7 @@ LookupEnvironment jdkOnPath() {
   return env;
 }
 
-Result<LaunchPlan> plan(std::string_view javaPath, const Words& params, const FakeFiles& files) {
+Result<LaunchPlan> plan(std::string_view javaPath, const Words& params, const ProbeFiles& files) {
   return planJavaLaunch(javaPath, params, jdkOnPath(), files, kSystem);
 }
 
@@ -56,7 +56,7 @@ std::string outcome(const Result<LaunchPlan>& planned) {
 }
 
 TEST(PlanJavaLaunch, RunsTheFoundProgramWithTheConfiguredTextAsWordZero) {
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\jdk\\bin\\java.exe");
   const Result<LaunchPlan> planned =
       plan("java", {"-jar", "boot.jar", "C:\\My App\\", "", ""}, files);
@@ -66,7 +66,7 @@ TEST(PlanJavaLaunch, RunsTheFoundProgramWithTheConfiguredTextAsWordZero) {
 }
 
 TEST(PlanJavaLaunch, PassesLookupRefusalsOn) {
-  FakeFiles files;
+  ProbeFiles files;
   EXPECT_EQ(outcome(plan("java", {"-jar"}, files)), "java: executable file not found");
 }
 
@@ -107,7 +107,7 @@ TEST(PlanJavaLaunch, StartsABatchFileOnlyWhenWordZeroNamesItForCmd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.javaPath);
-    FakeFiles files;
+    ProbeFiles files;
     // A path names the file itself, or its completed form; a bare name is found on PATH.
     if (!isBareName(c.javaPath)) {
       files.addFile(c.javaPath);
@@ -123,7 +123,7 @@ TEST(PlanJavaLaunch, StartsABatchFileOnlyWhenWordZeroNamesItForCmd) {
   }
 
   // The name is checked before the arguments, and only for a batch file.
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\p\\a&b.bat");
   files.addFile("C:\\p\\a&b.exe");
   EXPECT_EQ(outcome(plan("C:\\p\\a&b.bat", {"x&y"}, files)), "C:\\p\\a&b.bat" + refused);
@@ -134,7 +134,7 @@ TEST(PlanJavaLaunch, StartsABatchFileOnlyWhenWordZeroNamesItForCmd) {
 }
 
 TEST(PlanJavaLaunch, RefusesArgumentsThatCmdWouldReadAsCommands) {
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\tools\\java.CMD");
   files.addFile("C:\\tools\\run.bat");
   files.addFile("C:\\jdk\\bin\\java.exe");
@@ -162,7 +162,7 @@ TEST(PlanJavaLaunch, RefusesArgumentsThatCmdWouldReadAsCommands) {
 }
 
 TEST(PlanJavaLaunch, RefusesAWordThatCannotBeHandedOverExactly) {
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\jdk\\bin\\java.exe");
   const std::string refused = "CreateProcess C:\\jdk\\bin\\java.exe: invalid argument";
   for (const std::string& word : {std::string("a\0b", 3), std::string("java-\xFF"),
@@ -173,7 +173,7 @@ TEST(PlanJavaLaunch, RefusesAWordThatCannotBeHandedOverExactly) {
 }
 
 TEST(PlanJavaLaunch, RefusesAWordThatTheAnsiCodePageSplitsDifferently) {
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\jdk\\bin\\java.exe");
   const std::string refused =
       "java: an argument cannot be passed exactly to a program that reads the ANSI command line";
@@ -204,7 +204,7 @@ TEST(PlanJavaLaunch, RefusesAWordThatTheAnsiCodePageSplitsDifferently) {
 }
 
 TEST(PlanJavaLaunch, RefusesACommandLineTooLongForTheSystem) {
-  FakeFiles files;
+  ProbeFiles files;
   files.addFile("C:\\jdk\\bin\\java.exe");
   // "java -jar " is 10 characters; the rest is one word of a's, then é's or 😀's (two units).
   struct Case {

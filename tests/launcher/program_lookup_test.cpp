@@ -5,19 +5,19 @@
 
 #include <functional>
 
-#include "tests/launcher/fake_files.h"
+#include "tests/launcher/probe_files.h"
 
 namespace tovra {
 namespace {
 
-using testing::FakeFiles;
+using testing::ProbeFiles;
 
 constexpr char kNotFound[] = ": executable file not found";
 constexpr char kOnlyHere[] = ": found only in the current directory, which is not searched";
 
 struct Case {
   const char* what;
-  std::function<void(FakeFiles&)> files;
+  std::function<void(ProbeFiles&)> files;
   LookupEnvironment env;
   std::string name;
   std::string expected;  ///< the program path, or the refusal text
@@ -42,26 +42,26 @@ LookupEnvironment withoutCurrentDirectory(std::string path) {
 void runCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeFiles files;
+    ProbeFiles files;
     c.files(files);
     const Result<std::string> found = locateProgram(c.name, c.env, files);
     EXPECT_EQ(found.ok() ? found.value() : found.error().text(), c.expected);
   }
 }
 
-const auto kJdk = [](FakeFiles& f) { f.addFile("C:\\jdk\\bin\\java.exe"); };
+const auto kJdk = [](ProbeFiles& f) { f.addFile("C:\\jdk\\bin\\java.exe"); };
 
 TEST(LocateProgram, CompletesNamesWithTheExtensionList) {
   runCases({
       {"bare name on PATH", kJdk, withPath("C:\\jdk\\bin"), "java", "C:\\jdk\\bin\\java.exe"},
       {"default list puts .com first",
-       [](FakeFiles& f) {
+       [](ProbeFiles& f) {
          f.addFile("C:\\jdk\\bin\\java.exe");
          f.addFile("C:\\jdk\\bin\\java.com");
        },
        withPath("C:\\jdk\\bin"), "java", "C:\\jdk\\bin\\java.com"},
       {"PATHEXT order, lower case, leading dot added",
-       [](FakeFiles& f) {
+       [](ProbeFiles& f) {
          f.addFile("C:\\jdk\\bin\\java.exe");
          f.addFile("C:\\jdk\\bin\\java.com");
        },
@@ -69,22 +69,22 @@ TEST(LocateProgram, CompletesNamesWithTheExtensionList) {
       {"PATHEXT empty means the default list", kJdk, withPathExt("", "C:\\jdk\\bin"), "java",
        "C:\\jdk\\bin\\java.exe"},
       {"PATHEXT of separators alone tries the name itself",
-       [](FakeFiles& f) { f.addFile("C:\\jdk\\bin\\java"); }, withPathExt(";;", "C:\\jdk\\bin"),
+       [](ProbeFiles& f) { f.addFile("C:\\jdk\\bin\\java"); }, withPathExt(";;", "C:\\jdk\\bin"),
        "java", "C:\\jdk\\bin\\java"},
       {"a file without extension is no match",
-       [](FakeFiles& f) { f.addFile("C:\\jdk\\bin\\java"); }, withPath("C:\\jdk\\bin"), "java",
+       [](ProbeFiles& f) { f.addFile("C:\\jdk\\bin\\java"); }, withPath("C:\\jdk\\bin"), "java",
        std::string("java") + kNotFound},
       {"a name with an extension is tried as it is first",
-       [](FakeFiles& f) {
+       [](ProbeFiles& f) {
          f.addFile("C:\\jdk\\bin\\java.exe");
          f.addFile("C:\\jdk\\bin\\java.exe.com");
        },
        withPath("C:\\jdk\\bin"), "java.exe", "C:\\jdk\\bin\\java.exe"},
       {"a dot in the name, the extension still appended",
-       [](FakeFiles& f) { f.addFile("C:\\jdk\\bin\\java.17.exe"); }, withPath("C:\\jdk\\bin"),
+       [](ProbeFiles& f) { f.addFile("C:\\jdk\\bin\\java.17.exe"); }, withPath("C:\\jdk\\bin"),
        "java.17", "C:\\jdk\\bin\\java.17.exe"},
       {"a directory never matches",
-       [](FakeFiles& f) {
+       [](ProbeFiles& f) {
          f.addDirectory("C:\\jdk\\bin\\java.exe");
          f.addFile("C:\\Windows\\java.exe");
        },
@@ -98,11 +98,11 @@ TEST(LocateProgram, TakesPathsAsTheyAreWithoutSearching) {
        "C:\\jdk\\bin\\java.exe"},
       {"forward slashes", kJdk, withPath(""), "C:/jdk/bin/java.exe", "C:/jdk/bin/java.exe"},
       {"relative path against the current directory",
-       [](FakeFiles& f) { f.addFile("C:\\work\\jre\\bin\\java.exe"); }, withPath(""),
+       [](ProbeFiles& f) { f.addFile("C:\\work\\jre\\bin\\java.exe"); }, withPath(""),
        "jre\\bin\\java", "jre\\bin\\java.exe"},
       {"a path is not searched for on PATH", kJdk, withPath("C:\\jdk"), "bin\\java",
        std::string("bin\\java") + kNotFound},
-      {"a path naming a directory", [](FakeFiles& f) { f.addDirectory("C:\\jdk\\bin\\java.exe"); },
+      {"a path naming a directory", [](ProbeFiles& f) { f.addDirectory("C:\\jdk\\bin\\java.exe"); },
        withPath(""), "C:\\jdk\\bin\\java.exe", std::string("C:\\jdk\\bin\\java.exe") + kNotFound},
   });
 }
@@ -110,13 +110,13 @@ TEST(LocateProgram, TakesPathsAsTheyAreWithoutSearching) {
 TEST(LocateProgram, SplitsAndCleansThePath) {
   runCases({
       {"quoted piece holding a separator",
-       [](FakeFiles& f) { f.addFile("C:\\Program Files;x\\bin\\java.exe"); },
+       [](ProbeFiles& f) { f.addFile("C:\\Program Files;x\\bin\\java.exe"); },
        withPath("C:\\none;\"C:\\Program Files;x\\bin\";C:\\jdk\\bin"), "java",
        "C:\\Program Files;x\\bin\\java.exe"},
       {"joined path cleaned", kJdk, withPath("C:/jdk//lib/../bin/./"), "java",
        "C:\\jdk\\bin\\java.exe"},
       {"first piece wins",
-       [](FakeFiles& f) {
+       [](ProbeFiles& f) {
          f.addFile("C:\\a\\java.exe");
          f.addFile("C:\\b\\java.exe");
        },
@@ -126,11 +126,11 @@ TEST(LocateProgram, SplitsAndCleansThePath) {
 }
 
 TEST(LocateProgram, NeverRunsWhatOnlyTheCurrentDirectoryHolds) {
-  const auto plantedAndJdk = [](FakeFiles& f) {
+  const auto plantedAndJdk = [](ProbeFiles& f) {
     f.addFile("C:\\work\\java.exe");
     f.addFile("C:\\jdk\\bin\\java.exe");
   };
-  const auto planted = [](FakeFiles& f) { f.addFile("C:\\work\\java.exe"); };
+  const auto planted = [](ProbeFiles& f) { f.addFile("C:\\work\\java.exe"); };
   runCases({
       {"no name", kJdk, withPath("C:\\jdk\\bin"), "", "no Java executable is configured"},
       {"another file in the current directory", plantedAndJdk, withPath("C:\\jdk\\bin"), "java",
@@ -138,7 +138,7 @@ TEST(LocateProgram, NeverRunsWhatOnlyTheCurrentDirectoryHolds) {
       {"current directory named on PATH: the same file", planted, withPath("C:\\work;C:\\jdk\\bin"),
        "java", "C:\\work\\java.exe"},
       {"the same file through a hard link",
-       [](FakeFiles& f) {
+       [](ProbeFiles& f) {
          f.addFile("C:\\jdk\\bin\\java.exe");
          f.addFile("C:\\work\\java.exe", "C:\\jdk\\bin\\java.exe");
        },
@@ -147,7 +147,7 @@ TEST(LocateProgram, NeverRunsWhatOnlyTheCurrentDirectoryHolds) {
        std::string("java") + kOnlyHere},
       {"relative piece", planted, withPath(".;C:\\jdk\\bin"), "java",
        std::string("java") + kOnlyHere},
-      {"empty piece", [](FakeFiles& f) { f.addFile("C:\\work\\java.exe"); },
+      {"empty piece", [](ProbeFiles& f) { f.addFile("C:\\work\\java.exe"); },
        withoutCurrentDirectory(";C:\\jdk\\bin"), "java", std::string("java") + kOnlyHere},
       {"NoDefaultCurrentDirectoryInExePath: the current directory not probed", plantedAndJdk,
        withoutCurrentDirectory("C:\\jdk\\bin"), "java", "C:\\jdk\\bin\\java.exe"},
@@ -185,10 +185,10 @@ TEST(LocateProgram, AsksOnceForEachDirectoryThatIsMissing) {
   };
   for (const AskedCase& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeFiles files;
+    ProbeFiles files;
     kJdk(files);
     (void)locateProgram(c.name, c.env, files);
-    EXPECT_EQ(files.asked, c.asked);
+    EXPECT_EQ(files.asked(), c.asked);
   }
 }
 

@@ -325,6 +325,15 @@ void MemoryFileSystem::addHardLink(std::string_view path, std::string_view exist
   if (found.node) place(path, found.node);
 }
 
+void MemoryFileSystem::erase(std::string_view path) {
+  const Found found = find(path, false);
+  if (found.node && found.parent) found.parent->children.erase(lower(found.name));
+}
+
+void MemoryFileSystem::addListedName(std::string_view dir, std::string name) {
+  listedNames_[lower(absolute(dir))].push_back(std::move(name));
+}
+
 bool MemoryFileSystem::exists(std::string_view path) const {
   const Found found = find(path, false);
   return found.node != nullptr || found.device;
@@ -453,6 +462,10 @@ Listing MemoryFileSystem::list(std::string_view path) {
     listing.entries.push_back(ListedEntry{
         entry.first, node.attributes == 0 ? kAttributeNormal : node.attributes, node.reparseTag});
   }
+  if (const auto stray = listedNames_.find(lower(absolute(path))); stray != listedNames_.end()) {
+    for (const std::string& name : stray->second)
+      listing.entries.push_back({name, kAttributeNormal, 0});
+  }
   return listing;
 }
 
@@ -529,7 +542,10 @@ uint32_t MemoryFileSystem::deleteDirectory(std::string_view path) {
   if (!found.node) return found.device ? kErrorDirectory : found.code;
   if ((found.node->attributes & kAttributeDirectory) == 0) return kErrorDirectory;
   if ((found.node->attributes & kAttributeReadOnly) != 0) return kErrorAccessDenied;
-  if (!found.node->target && !found.node->children.empty()) return kErrorDirNotEmpty;
+  if (!found.node->target &&
+      (!found.node->children.empty() || listedNames_.count(lower(absolute(path))) != 0)) {
+    return kErrorDirNotEmpty;
+  }
   if (found.node->openCount > 0) return kErrorSharingViolation;
   if (!found.parent) return kErrorAccessDenied;  // a drive's root
   found.parent->children.erase(lower(found.name));

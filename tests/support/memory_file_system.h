@@ -67,6 +67,13 @@ class MemoryFileSystem final : public FileSystem {
   /// A second name of the file `existing` (a hard link): same bytes, same identity.
   void addHardLink(std::string_view path, std::string_view existing);
 
+  /// Removes the item and everything below it at once, as another process might.
+  void erase(std::string_view path);
+  /// A name the listing of `dir` gives besides its items, which no item has: what another
+  /// file system may hold (a name with a separator, a device name). It keeps `dir` from
+  /// being deleted, as a real entry would.
+  void addListedName(std::string_view dir, std::string name);
+
   // Looking at a tree, links not followed.
   bool exists(std::string_view path) const;
   /// The bytes of the file at `path`, links followed; empty when there is none.
@@ -124,6 +131,7 @@ class MemoryFileSystem final : public FileSystem {
 
   std::map<std::string, std::shared_ptr<Node>> volumes_;  // by lower-case drive letter
   std::map<std::pair<std::string, Step>, std::pair<uint32_t, bool>> failures_;  // code, once
+  std::map<std::string, std::vector<std::string>> listedNames_;  // by lower-case path
   uint64_t lastId_ = 0;
   bool inMeanwhile_ = false;
 };

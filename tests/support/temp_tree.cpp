@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/long_path.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 
@@ -49,28 +50,29 @@ CurrentDirectory::CurrentDirectory(const std::string& path) {
 CurrentDirectory::~CurrentDirectory() { SetCurrentDirectoryW(old_.c_str()); }
 
 bool writeFile(const std::string& path, std::string_view bytes) {
-  const HANDLE file = CreateFileW(w(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  win32::KernelHandle file(CreateFileW(w(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
   DWORD written = 0;
-  const bool ok = bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                              &written, nullptr) &&
-                                    written == bytes.size());
-  return CloseHandle(file) && ok;
+  const bool ok =
+      bytes.empty() ||
+      (WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+       written == bytes.size());
+  return file.close() && ok;
 }
 
 std::optional<std::string> readFile(const std::string& path) {
-  const HANDLE file = CreateFileW(w(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const win32::KernelHandle file(CreateFileW(w(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                             nullptr));
+  if (!file) return std::nullopt;
   std::string content;
   char buffer[4096];
   DWORD got = 0;
   bool ok = true;
-  while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr)) && got > 0) {
+  while ((ok = ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) && got > 0) {
     content.append(buffer, got);
   }
-  CloseHandle(file);
   if (!ok) return std::nullopt;
   return content;
 }
@@ -108,13 +110,12 @@ void removeTree(const std::string& path) {
     return;
   }
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(w(path + "\\*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
+  const win32::FindHandle search(FindFirstFileW(w(path + "\\*").c_str(), &entry));
+  if (search) {
     do {
       const std::string name = win32::fromWide(entry.cFileName);
       if (name != "." && name != "..") removeTree(path + "\\" + name);
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &entry));
   }
   RemoveDirectoryW(w(path).c_str());
 }

@@ -69,6 +69,13 @@ TEST(RefusedNameReason, FollowsTheWin32PathRules) {
       {"lpt\xC2\xB2.x", kDeviceName},
       {"LPT\xC2\xB3", kDeviceName},
       {"CON .txt", kDeviceName},
+      // The console's own names, which open the console at any path length but the longest.
+      {"CONIN$", kDeviceName},
+      {"conin$", kDeviceName},
+      {"CONIN$.txt", kDeviceName},
+      {"CONOUT$", kDeviceName},
+      {"CONIN", std::nullopt},
+      {"CONIN$x", std::nullopt},
       {"aux  ", kDeviceName},
       {"NUL.", kDeviceName},
       // Trailing dots and blanks, which the ordinary form drops.

@@ -1,121 +1,33 @@
-// The tree copy's decisions over an in-memory file system: what Wine cannot show (links and
-// junctions that lead into the source, names no Windows file system lists) and the
-// directories the walk hands to each file's copy.
-#include "launcher/update/tree_copy.h"
-
+// The tree copy's decisions over the in-memory file system: what Wine cannot show (links and
+// junctions that lead into the source, names no Windows file system lists), the walk's order
+// and the paths it joins.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
-#include <map>
 
 #include "base/windows_path.h"
+#include "launcher/update/copy_dir.h"
 #include "launcher/update/entry_name.h"
+#include "tests/support/memory_file_system.h"
 
 namespace tovra {
 namespace {
 
-constexpr std::string_view kInside = "destination is inside the source";
-
-// Paths are absolute with backslashes ("C:\base\update"). A link names another path; every
-// element of a path is followed through links, as the system does.
-class FakeFiles final : public CopySteps {
- public:
-  enum class Type { kFile, kDirectory, kLink };
-  struct Node {
-    Type type = Type::kDirectory;
-    std::string content;  ///< a file's bytes, a link's target
-  };
-
-  std::map<std::string, Node> nodes;
-  /// Names a listing gives besides the nodes below it: what another file system may hold.
-  std::map<std::string, std::vector<std::string>> strayNames;
-  std::vector<std::string> calls;
-
-  void file(const std::string& path, std::string content) {
-    nodes[path] = {Type::kFile, std::move(content)};
-  }
-  void directory(const std::string& path) { nodes[path] = {Type::kDirectory, {}}; }
-  void link(const std::string& path, std::string target) {
-    nodes[path] = {Type::kLink, std::move(target)};
-  }
-
-  /// `path` with every link on it followed.
-  std::string resolve(const std::string& path) const {
-    std::string done;
-    size_t pos = 0;
-    while (pos < path.size()) {
-      const size_t end = std::min(path.find('\\', pos + 1), path.size());
-      done += path.substr(pos, end - pos);
-      pos = end;
-      const auto it = nodes.find(done);
-      if (it != nodes.end() && it->second.type == Type::kLink) done = resolve(it->second.content);
-    }
-    return done;
-  }
-
-  const Node* find(const std::string& path) const {
-    const auto it = nodes.find(resolve(path));
-    return it == nodes.end() ? nullptr : &it->second;
-  }
-
-  Result<bool> isDirectory(const std::string& path) override {
-    calls.push_back("status " + path);
-    const Node* node = find(path);
-    if (node == nullptr) return Error::failure("CreateFile " + path + ": msg2");
-    return node->type == Type::kDirectory;
-  }
-
-  std::optional<std::string> location(const std::string& path) override { return resolve(path); }
-
-  Error makeDirectories(const std::string& path) override {
-    if (const Node* node = find(path)) {
-      return node->type == Type::kDirectory ? Error() : Error::failure("mkdir " + path + ": msg3");
-    }
-    calls.push_back("mkdir " + path);
-    nodes[resolve(path)] = {Type::kDirectory, {}};
-    return {};
-  }
-
-  Result<std::vector<DirectoryEntry>> list(const std::string& path) override {
-    calls.push_back("list " + path);
-    const std::string dir = resolve(path) + "\\";
-    std::vector<DirectoryEntry> entries;
-    for (const auto& [name, node] : nodes) {
-      if (name.compare(0, dir.size(), dir) != 0) continue;
-      const std::string rest = name.substr(dir.size());
-      if (rest.find('\\') != std::string::npos) continue;
-      entries.push_back({rest, node.type == Type::kDirectory, node.type == Type::kLink});
-    }
-    for (const std::string& name : strayNames[path]) entries.push_back({name, false, false});
-    std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
-      return nameBefore(a.name, b.name);
-    });
-    return entries;
-  }
-
-  Error copyFile(const FileCopy& file) override {
-    calls.push_back("copy " + std::string(file.src) + " -> " + std::string(file.dst) + " in " +
-                    std::string(file.srcDir) + " | " + std::string(file.dstDir) + " | " +
-                    std::string(file.name));
-    const Node* source = find(std::string(file.src));
-    if (source == nullptr) return Error::failure("open " + std::string(file.src) + ": msg2");
-    nodes[resolve(std::string(file.dst))] = {Type::kFile, source->content};
-    return {};
-  }
-
-  std::vector<std::string> copies() const {
-    std::vector<std::string> out;
-    for (const std::string& call : calls) {
-      if (call.rfind("copy ", 0) == 0) out.push_back(call.substr(5, call.find(" in ") - 5));
-    }
-    return out;
-  }
-};
-
+using testing::MemoryFileSystem;
 using Names = std::vector<std::string>;
 
-TEST(TreeCopy, WalksDepthFirstAndTellsEachCopyItsDirectories) {
+constexpr std::string_view kInside = "destination is inside the source";
+
+// The destination of every file copy, in order.
+Names copies(const MemoryFileSystem& fs) {
+  Names out;
+  for (const std::string& call : fs.calls) {
+    if (call.starts_with("create ")) out.push_back(call.substr(7));
+  }
+  return out;
+}
+
+TEST(TreeCopy, WalksDepthFirstInByteOrderAndJoinsCleanPaths) {
   struct Case {
     const char* dst;
     Names expected;
@@ -123,140 +35,114 @@ TEST(TreeCopy, WalksDepthFirstAndTellsEachCopyItsDirectories) {
   // The top's joins are cleaned ("." and a root); the levels below grow by "\name".
   const Case cases[] = {
       {"C:\\out\\",
-       {"C:\\src\\B.txt -> C:\\out\\B.txt in C:\\src | C:\\out | B.txt",
-        "C:\\src\\Z\\deep\\in.txt -> C:\\out\\Z\\deep\\in.txt in C:\\src\\Z\\deep | "
-        "C:\\out\\Z\\deep | in.txt",
-        "C:\\src\\Z\\z.txt -> C:\\out\\Z\\z.txt in C:\\src\\Z | C:\\out\\Z | z.txt",
-        "C:\\src\\a.txt -> C:\\out\\a.txt in C:\\src | C:\\out | a.txt"}},
-      {"",
-       {"C:\\src\\B.txt -> B.txt in C:\\src | . | B.txt",
-        "C:\\src\\Z\\deep\\in.txt -> Z\\deep\\in.txt in C:\\src\\Z\\deep | Z\\deep | in.txt",
-        "C:\\src\\Z\\z.txt -> Z\\z.txt in C:\\src\\Z | Z | z.txt",
-        "C:\\src\\a.txt -> a.txt in C:\\src | . | a.txt"}},
-      {"D:/",
-       {"C:\\src\\B.txt -> D:\\B.txt in C:\\src | D:\\ | B.txt",
-        "C:\\src\\Z\\deep\\in.txt -> D:\\Z\\deep\\in.txt in C:\\src\\Z\\deep | D:\\Z\\deep | "
-        "in.txt",
-        "C:\\src\\Z\\z.txt -> D:\\Z\\z.txt in C:\\src\\Z | D:\\Z | z.txt",
-        "C:\\src\\a.txt -> D:\\a.txt in C:\\src | D:\\ | a.txt"}},
+       {"C:\\out\\B.txt", "C:\\out\\Z\\deep\\in.txt", "C:\\out\\Z\\z.txt", "C:\\out\\_x",
+        "C:\\out\\a.txt"}},
+      {"", {"B.txt", "Z\\deep\\in.txt", "Z\\z.txt", "_x", "a.txt"}},
+      {"D:/", {"D:\\B.txt", "D:\\Z\\deep\\in.txt", "D:\\Z\\z.txt", "D:\\_x", "D:\\a.txt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dst);
-    FakeFiles files;
-    files.directory("C:");
-    files.directory("D:");
-    files.directory("C:\\src");
-    files.file("C:\\src\\a.txt", "a");
-    files.file("C:\\src\\B.txt", "b");
-    files.directory("C:\\src\\Z");
-    files.directory("C:\\src\\Z\\deep");
-    files.file("C:\\src\\Z\\deep\\in.txt", "in");
-    files.file("C:\\src\\Z\\z.txt", "z");
-    files.link("C:\\src\\link", "C:\\elsewhere");
-    const Error error = copyTreeWith(files, "C:\\src", c.dst);
+    MemoryFileSystem fs;
+    fs.addDirectory("D:\\");
+    fs.addFile("C:\\src\\a.txt", "a");
+    fs.addFile("C:\\src\\B.txt", "b");
+    fs.addFile("C:\\src\\_x", "x");
+    fs.addFile("C:\\src\\Z\\deep\\in.txt", "in");
+    fs.addFile("C:\\src\\Z\\z.txt", "z");
+    fs.addLink("C:\\src\\link", "C:\\elsewhere", true);
+    const Error error = CopyDir(fs, "C:\\src", c.dst);
     EXPECT_FALSE(error) << error.text();
-    Names copies;
-    for (const std::string& call : files.calls) {
-      if (call.rfind("copy ", 0) == 0) copies.push_back(call.substr(5));
-    }
-    EXPECT_EQ(copies, c.expected);
+    EXPECT_EQ(copies(fs), c.expected);
   }
 }
 
 TEST(TreeCopy, RefusesEveryDestinationThatResolvesIntoTheSource) {
   struct Case {
     const char* what;
-    std::function<void(FakeFiles&)> arrange;
+    std::function<void(MemoryFileSystem&)> arrange;
     std::string src;
     std::string dst;
     Names copies;  // made before the refusal
   };
   const Case cases[] = {
       {"the destination is a link to the source",
-       [](FakeFiles& f) { f.link("C:\\out", "C:\\base\\update"); },
+       [](MemoryFileSystem& f) { f.addLink("C:\\out", "C:\\base\\update", true); },
        "C:\\base\\update",
        "C:\\out",
        {}},
       {"a missing destination below a junction into the source",
-       [](FakeFiles& f) { f.link("C:\\j", "C:\\base\\update\\lib"); },
+       [](MemoryFileSystem& f) {
+         f.addLink("C:\\j", "C:\\base\\update\\lib", true, kReparseTagMountPoint);
+       },
        "C:\\base\\update",
        "C:\\j\\new\\deeper",
        {}},
       {"the source is a link to the destination's parent",
-       [](FakeFiles& f) { f.link("C:\\base\\update", "C:"); },
+       [](MemoryFileSystem& f) {
+         f.erase("C:\\base\\update");
+         f.addLink("C:\\base\\update", "C:\\", true);
+       },
        "C:\\base\\update",
        "C:\\base",
        {}},
       {"a destination directory below the top is a junction into the source",
-       [](FakeFiles& f) { f.link("C:\\base\\lib", "C:\\base\\update"); },
-       "C:\\base\\update",
-       "C:\\base",
-       {"C:\\base\\update\\a.txt -> C:\\base\\a.txt"}},
-      {"the staged tree holds its own update directory",
-       [](FakeFiles& f) {
-         f.directory("C:\\base\\update\\update");
-         f.file("C:\\base\\update\\update\\b.txt", "b");
+       [](MemoryFileSystem& f) {
+         f.addLink("C:\\base\\lib", "C:\\base\\update", true, kReparseTagMountPoint);
        },
        "C:\\base\\update",
        "C:\\base",
-       {"C:\\base\\update\\a.txt -> C:\\base\\a.txt",
-        "C:\\base\\update\\lib\\x.jar -> C:\\base\\lib\\x.jar"}},
+       {"C:\\base\\a.txt"}},
+      {"the staged tree holds its own update directory",
+       [](MemoryFileSystem& f) { f.addFile("C:\\base\\update\\update\\b.txt", "b"); },
+       "C:\\base\\update",
+       "C:\\base",
+       {"C:\\base\\a.txt", "C:\\base\\lib\\x.jar"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeFiles files;
-    files.directory("C:");
-    files.directory("C:\\base");
-    files.directory("C:\\base\\update");
-    files.file("C:\\base\\update\\a.txt", "a");
-    files.directory("C:\\base\\update\\lib");
-    files.file("C:\\base\\update\\lib\\x.jar", "x");
-    c.arrange(files);
-    EXPECT_EQ(copyTreeWith(files, c.src, c.dst).text(), kInside);
-    EXPECT_EQ(files.copies(), c.copies);
+    MemoryFileSystem fs;
+    fs.addFile("C:\\base\\update\\a.txt", "a");
+    fs.addFile("C:\\base\\update\\lib\\x.jar", "x");
+    c.arrange(fs);
+    EXPECT_EQ(CopyDir(fs, c.src, c.dst).text(), kInside);
+    EXPECT_EQ(copies(fs), c.copies);
     // Nothing was made inside the source.
-    for (const std::string& call : files.calls) {
-      if (call.rfind("mkdir ", 0) != 0) continue;
-      EXPECT_FALSE(isSameOrInside(files.resolve(call.substr(6)), files.resolve(c.src))) << call;
+    const std::string source = fs.location(c.src);
+    for (const std::string& call : Names(fs.calls)) {
+      if (!call.starts_with("mkdir ")) continue;
+      EXPECT_FALSE(isSameOrInside(fs.location(call.substr(6)), source)) << call;
     }
   }
 }
 
 TEST(TreeCopy, CopiesASourceReachedThroughALinkAndADestinationLinkedElsewhere) {
-  FakeFiles files;
-  files.directory("C:");
-  files.directory("C:\\base");
-  files.directory("C:\\staging");
-  files.file("C:\\staging\\a.txt", "a");
-  files.directory("C:\\staging\\lib");
-  files.file("C:\\staging\\lib\\x.jar", "x");
-  files.link("C:\\base\\update", "C:\\staging");
-  files.directory("C:\\shared");
-  files.link("C:\\base\\lib", "C:\\shared");
-  const Error error = copyTreeWith(files, "C:\\base\\update", "C:\\base");
+  MemoryFileSystem fs;
+  fs.addDirectory("C:\\base");
+  fs.addFile("C:\\staging\\a.txt", "a");
+  fs.addFile("C:\\staging\\lib\\x.jar", "x");
+  fs.addLink("C:\\base\\update", "C:\\staging", true);
+  fs.addDirectory("C:\\shared");
+  fs.addLink("C:\\base\\lib", "C:\\shared", true, kReparseTagMountPoint);
+  const Error error = CopyDir(fs, "C:\\base\\update", "C:\\base");
   EXPECT_FALSE(error) << error.text();
-  EXPECT_EQ(files.nodes["C:\\base\\a.txt"].content, "a");
-  EXPECT_EQ(files.nodes["C:\\shared\\x.jar"].content, "x");
+  EXPECT_EQ(fs.bytesOf("C:\\base\\a.txt"), "a");
+  EXPECT_EQ(fs.bytesOf("C:\\shared\\x.jar"), "x");
 }
 
 TEST(TreeCopy, RefusesANameThatIsNotOnePlainElementBeforeTouchingIt) {
   // Names no NTFS volume lists, but other file systems and network shares may.
-  const char* const names[] = {"..\\..\\victim", "a/b", "..", "nul.jar", "start.ini."};
+  const char* const names[] = {"..\\..\\victim", "a/b", "..", "nul.jar", "start.ini.", "CONIN$"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    FakeFiles files;
-    files.directory("C:");
-    files.directory("C:\\victim");
-    files.file("C:\\victim\\precious", "precious");
-    files.directory("C:\\src");
-    files.directory("C:\\src\\sub");
-    files.file("C:\\src\\sub\\!first", "first");
-    files.file("C:\\src\\sub\\~last", "last");
-    files.strayNames["C:\\src\\sub"] = {name};
-    EXPECT_EQ(copyTreeWith(files, "C:\\src", "C:\\dst").text(),
+    MemoryFileSystem fs;
+    fs.addFile("C:\\victim\\precious", "precious");
+    fs.addFile("C:\\src\\sub\\!first", "first");
+    fs.addFile("C:\\src\\sub\\~last", "last");
+    fs.addListedName("C:\\src\\sub", name);
+    EXPECT_EQ(CopyDir(fs, "C:\\src", "C:\\dst").text(),
               checkEntryName("C:\\src\\sub", name).text());
-    EXPECT_EQ(files.copies(), (Names{"C:\\src\\sub\\!first -> C:\\dst\\sub\\!first"}));
-    EXPECT_EQ(files.nodes["C:\\victim\\precious"].content, "precious");
+    EXPECT_EQ(copies(fs), (Names{"C:\\dst\\sub\\!first"}));
+    EXPECT_EQ(fs.bytesOf("C:\\victim\\precious"), "precious");
   }
 }
 

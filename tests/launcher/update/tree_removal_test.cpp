@@ -1,217 +1,194 @@
-// The tree removal's decisions on an in-memory tree: what Wine cannot show (links, and a
-// read-only directory refusing its deletion) and what happens when items vanish meanwhile.
-#include "launcher/update/tree_removal.h"
-
+// The tree removal over the in-memory file system: what Wine cannot show (links, and a
+// read-only directory refusing its deletion), what happens when items vanish meanwhile, and
+// each failure with its word and path.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <map>
-
 #include "launcher/update/entry_name.h"
+#include "launcher/update/remove_tree.h"
+#include "tests/support/memory_file_system.h"
 
 namespace tovra {
 namespace {
 
-constexpr uint32_t kSharingViolation = 32;
-constexpr uint32_t kDirNotEmpty = 145;
-
-// Paths use backslashes, as the removal joins them. A link has no children of its own: what
-// it points to lives elsewhere in the map.
-class FakeTree final : public RemovalSteps {
- public:
-  enum class Type { kFile, kDirectory, kLink };
-  struct Node {
-    Type type = Type::kFile;
-    bool readOnlyDirectory = false;  ///< refuses deletion with access denied until cleared
-    uint32_t deleteError = 0;        ///< a deletion fails with this code, always
-  };
-
-  std::map<std::string, Node> nodes;
-  /// Names a directory's listing gives besides its nodes, which keep it from being deleted:
-  /// what another file system may hold.
-  std::map<std::string, std::vector<std::string>> strayNames;
-  std::vector<std::string> calls;
-  /// Runs before every step: lets a test play another process.
-  std::function<void(const std::string& call)> meanwhile;
-
-  ItemKind kindOf(const std::string& path) override {
-    step("kind " + path);
-    const auto it = nodes.find(path);
-    if (it == nodes.end()) return ItemKind::kAbsent;
-    return it->second.type == Type::kDirectory ? ItemKind::kDirectory : ItemKind::kLeaf;
-  }
-
-  Result<std::vector<DirectoryEntry>> list(const std::string& path) override {
-    step("list " + path);
-    if (!nodes.count(path)) return Error::failure("open " + path + ": msg2");
-    std::vector<DirectoryEntry> entries;
-    const std::string prefix = path + "\\";
-    for (const auto& [name, node] : nodes) {
-      if (name.compare(0, prefix.size(), prefix) != 0) continue;
-      const std::string rest = name.substr(prefix.size());
-      if (rest.find('\\') != std::string::npos) continue;
-      entries.push_back({rest, node.type == Type::kDirectory});
-    }
-    for (const std::string& name : strayNames[path]) entries.push_back({name});
-    std::sort(entries.begin(), entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-    return entries;
-  }
-
-  uint32_t deleteLeaf(const std::string& path) override {
-    step("delete " + path);
-    const auto it = nodes.find(path);
-    if (it == nodes.end()) return kErrorFileNotFound;
-    if (it->second.deleteError != 0) return it->second.deleteError;
-    nodes.erase(it);
-    return 0;
-  }
-
-  uint32_t deleteDirectory(const std::string& path) override {
-    step("rmdir " + path);
-    const auto it = nodes.find(path);
-    if (it == nodes.end()) return kErrorFileNotFound;
-    if (it->second.deleteError != 0) return it->second.deleteError;
-    if (it->second.readOnlyDirectory) return kErrorAccessDenied;
-    if (!strayNames[path].empty()) return kDirNotEmpty;
-    const std::string prefix = path + "\\";
-    const auto next = std::next(it);
-    if (next != nodes.end() && next->first.compare(0, prefix.size(), prefix) == 0) {
-      return kDirNotEmpty;
-    }
-    nodes.erase(it);
-    return 0;
-  }
-
-  void clearReadOnly(const std::string& path) override {
-    step("clear " + path);
-    if (const auto it = nodes.find(path); it != nodes.end()) it->second.readOnlyDirectory = false;
-  }
-
-  bool isGone(const std::string& path) override { return !nodes.count(path); }
-
-  std::string message(uint32_t code) override { return "msg" + std::to_string(code); }
-
-  std::vector<std::string> remaining() const {
-    std::vector<std::string> names;
-    for (const auto& entry : nodes) names.push_back(entry.first);
-    return names;
-  }
-
- private:
-  void step(const std::string& call) {
-    calls.push_back(call);
-    if (meanwhile) meanwhile(call);
-  }
-};
-
-using Type = FakeTree::Type;
+using testing::MemoryFileSystem;
+using testing::Step;
 using Names = std::vector<std::string>;
 
+// The calls that change the tree, in order.
+Names changes(const MemoryFileSystem& fs) {
+  Names out;
+  for (const std::string& call : fs.calls) {
+    if (call.starts_with("delete ") || call.starts_with("rmdir ") || call.starts_with("setattr ")) {
+      out.push_back(call);
+    }
+  }
+  return out;
+}
+
 TEST(TreeRemoval, AReadOnlyDirectoryIsDeletedOnceItsAttributeIsCleared) {
-  FakeTree tree;
-  tree.nodes = {{"u", {Type::kDirectory, true}}, {"u\\d", {Type::kDirectory, true}}};
-  const Error error = removeTreeWith(tree, "u");
+  MemoryFileSystem fs;
+  fs.addDirectory("C:\\u", kAttributeReadOnly);
+  fs.addDirectory("C:\\u\\d", kAttributeReadOnly);
+  const Error error = removeTree(fs, "C:\\u");
   EXPECT_FALSE(error) << error.text();
-  EXPECT_EQ(tree.calls, (Names{"kind u", "list u", "list u\\d", "rmdir u\\d", "clear u\\d",
-                               "rmdir u\\d", "rmdir u", "clear u", "rmdir u"}));
+  EXPECT_EQ(changes(fs), (Names{"rmdir C:\\u\\d", "setattr C:\\u\\d", "rmdir C:\\u\\d",
+                                "rmdir C:\\u", "setattr C:\\u", "rmdir C:\\u"}));
 }
 
 TEST(TreeRemoval, AccessDeniedIsTriedOnceMoreAndThenReported) {
-  FakeTree tree;
-  tree.nodes = {{"u", {Type::kDirectory, false, kErrorAccessDenied}}};
-  const Error error = removeTreeWith(tree, "u");
-  EXPECT_EQ(error.text(), "remove u: msg5");
-  EXPECT_EQ(tree.calls, (Names{"kind u", "list u", "rmdir u", "clear u", "rmdir u"}));
+  MemoryFileSystem fs;
+  fs.addDirectory("C:\\u");
+  fs.fail("C:\\u", Step::kDeleteDirectory, kErrorAccessDenied);
+  EXPECT_EQ(removeTree(fs, "C:\\u").text(), "remove C:\\u: system message #5");
+  EXPECT_EQ(changes(fs), (Names{"rmdir C:\\u", "rmdir C:\\u"}));
 }
 
 TEST(TreeRemoval, LinksAreDeletedAndNeverFollowed) {
-  FakeTree tree;
-  tree.nodes = {{"outside", {Type::kDirectory}},
-                {"outside\\keep", {}},
-                {"u", {Type::kDirectory}},
-                {"u\\to-dir", {Type::kLink}},
-                {"u\\to-file", {Type::kLink}}};
-  const Error error = removeTreeWith(tree, "u");
+  MemoryFileSystem fs;
+  fs.addFile("C:\\outside\\keep");
+  fs.addLink("C:\\u\\to-dir", "C:\\outside", true);
+  fs.addLink("C:\\u\\to-file", "C:\\outside\\keep", false);
+  const Error error = removeTree(fs, "C:\\u");
   EXPECT_FALSE(error) << error.text();
-  EXPECT_EQ(tree.remaining(), (Names{"outside", "outside\\keep"}));
-  EXPECT_EQ(tree.calls,
-            (Names{"kind u", "list u", "delete u\\to-dir", "delete u\\to-file", "rmdir u"}));
+  EXPECT_EQ(fs.tree("C:\\outside"), "keep = \n");
+  // A link to a directory goes as a directory, the one to a file as a file.
+  EXPECT_EQ(changes(fs), (Names{"rmdir C:\\u\\to-dir", "delete C:\\u\\to-file", "rmdir C:\\u"}));
 }
 
 TEST(TreeRemoval, AnUpdateDirectoryThatIsALinkLosesTheLinkAlone) {
-  FakeTree tree;
-  tree.nodes = {{"outside", {Type::kDirectory}}, {"outside\\keep", {}}, {"u", {Type::kLink}}};
-  const Error error = removeTreeWith(tree, "u");
+  MemoryFileSystem fs;
+  fs.addFile("C:\\outside\\keep");
+  fs.addLink("C:\\u", "C:\\outside", true);
+  const Error error = removeTree(fs, "C:\\u");
   EXPECT_FALSE(error) << error.text();
-  EXPECT_EQ(tree.remaining(), (Names{"outside", "outside\\keep"}));
-  EXPECT_EQ(tree.calls, (Names{"kind u", "delete u"}));
+  EXPECT_EQ(fs.tree("C:\\outside"), "keep = \n");
+  EXPECT_EQ(changes(fs), (Names{"rmdir C:\\u"}));
 }
 
 TEST(TreeRemoval, ItemsThatVanishMeanwhileCountAsRemoved) {
   struct Case {
     const char* name;
-    std::string vanishBefore;  // the step before which another process removes things
+    std::string vanishBefore;  // the call before which another process removes things
     std::string vanishing;     // the path removed, with everything below it
     uint32_t fileError;        // how deleting u\a fails while it is there
   };
   const Case cases[] = {
-      {"a held file taken before its deletion", "delete u\\a", "u\\a", kSharingViolation},
-      {"a directory taken before its listing", "list u\\d", "u\\d", 0},
+      {"a held file taken before its deletion", "delete C:\\u\\a", "C:\\u\\a",
+       kErrorSharingViolation},
+      {"a directory taken before its listing", "list C:\\u\\d", "C:\\u\\d", 0},
       // An entry failed, but the path is gone at the end: that is success.
-      {"the whole directory taken before its deletion", "rmdir u", "u", kSharingViolation},
-      {"the whole tree taken before anything", "kind u", "u", 0},
+      {"the whole directory taken before its deletion", "rmdir C:\\u", "C:\\u",
+       kErrorSharingViolation},
+      {"the whole tree taken before anything", "attributes C:\\u", "C:\\u", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeTree tree;
-    tree.nodes = {{"u", {Type::kDirectory}},
-                  {"u\\a", {Type::kFile, false, c.fileError}},
-                  {"u\\d", {Type::kDirectory}},
-                  {"u\\d\\x", {}}};
-    tree.meanwhile = [&](const std::string& call) {
-      if (call != c.vanishBefore) return;
-      const std::string below = c.vanishing + "\\";
-      for (auto it = tree.nodes.begin(); it != tree.nodes.end();) {
-        const bool goes =
-            it->first == c.vanishing || it->first.compare(0, below.size(), below) == 0;
-        it = goes ? tree.nodes.erase(it) : std::next(it);
-      }
+    MemoryFileSystem fs;
+    fs.addFile("C:\\u\\a");
+    fs.addFile("C:\\u\\d\\x");
+    if (c.fileError != 0) fs.fail("C:\\u\\a", Step::kDeleteFile, c.fileError);
+    bool vanished = false;
+    fs.meanwhile = [&](const std::string& call) {
+      if (vanished || call != c.vanishBefore) return;
+      vanished = true;
+      fs.erase(c.vanishing);
     };
-    const Error error = removeTreeWith(tree, "u");
+    const Error error = removeTree(fs, "C:\\u");
+    EXPECT_TRUE(vanished);
     EXPECT_FALSE(error) << error.text();
-    EXPECT_TRUE(tree.remaining().empty());
+    EXPECT_FALSE(fs.exists("C:\\u"));
   }
 }
 
 TEST(TreeRemoval, TheFirstEntryFailureOutranksTheDirectorysOwn) {
-  FakeTree tree;
-  tree.nodes = {{"u", {Type::kDirectory}},
-                {"u\\a", {Type::kDirectory}},
-                {"u\\a\\held", {Type::kFile, false, kSharingViolation}},
-                {"u\\b", {Type::kFile, false, kSharingViolation}},
-                {"u\\c", {}}};
-  const Error error = removeTreeWith(tree, "u");
-  EXPECT_EQ(error.text(), "remove u\\a\\held: msg32");
-  EXPECT_EQ(tree.remaining(), (Names{"u", "u\\a", "u\\a\\held", "u\\b"}));
+  MemoryFileSystem fs;
+  fs.addFile("C:\\u\\a\\held");
+  fs.addFile("C:\\u\\b");
+  fs.addFile("C:\\u\\c");
+  fs.fail("C:\\u\\a\\held", Step::kDeleteFile, kErrorSharingViolation);
+  fs.fail("C:\\u\\b", Step::kDeleteFile, kErrorSharingViolation);
+  EXPECT_EQ(removeTree(fs, "C:\\u").text(), "remove C:\\u\\a\\held: system message #32");
+  EXPECT_EQ(fs.tree("C:\\u"), "a/\n  held = \nb = \n");
 }
 
 TEST(TreeRemoval, ANameThatIsNotOnePlainElementIsLeftAloneAndReported) {
-  FakeTree tree;
-  tree.nodes = {{"outside", {Type::kDirectory}}, {"outside\\keep", {}},
-                {"u", {Type::kDirectory}},       {"u\\a", {}},
-                {"u\\d", {Type::kDirectory}},    {"u\\d\\z", {}}};
-  tree.strayNames["u"] = {"..\\outside", "nul.jar"};
-  tree.strayNames["u\\d"] = {"start.ini."};
-  const Error error = removeTreeWith(tree, "u");
+  MemoryFileSystem fs;
+  fs.addFile("C:\\outside\\keep");
+  fs.addFile("C:\\u\\a");
+  fs.addFile("C:\\u\\d\\z");
+  fs.addListedName("C:\\u", "..\\outside");
+  fs.addListedName("C:\\u", "nul.jar");
+  fs.addListedName("C:\\u\\d", "start.ini.");
+  const Error error = removeTree(fs, "C:\\u");
   // Every other entry is removed; the first refusal in listing order is the one reported.
-  EXPECT_EQ(error.text(), checkEntryName("u", "..\\outside").text());
-  EXPECT_EQ(tree.remaining(), (Names{"outside", "outside\\keep", "u", "u\\d"}));
-  for (const std::string& call : tree.calls) {
+  EXPECT_EQ(error.text(), checkEntryName("C:\\u", "..\\outside").text());
+  EXPECT_EQ(fs.tree("C:\\u"), "d/\n");
+  EXPECT_EQ(fs.tree("C:\\outside"), "keep = \n");
+  for (const std::string& call : fs.calls) {
     EXPECT_EQ(call.find("outside"), std::string::npos) << call;
     EXPECT_EQ(call.find("nul.jar"), std::string::npos) << call;
     EXPECT_EQ(call.find("start.ini"), std::string::npos) << call;
+  }
+}
+
+TEST(TreeRemoval, DeletesLinksAsThemselvesAndReadOnlyItemsToo) {
+  MemoryFileSystem fs;
+  fs.addFile("C:\\outside\\keep.txt", "k");
+  fs.addFile("C:\\u\\ro.txt", "r", kAttributeReadOnly);
+  fs.addDirectory("C:\\u\\rodir", kAttributeReadOnly);
+  fs.addFile("C:\\u\\rodir\\f", "f");
+  fs.addLink("C:\\u\\dirlink", "C:\\outside", true);
+  fs.addLink("C:\\u\\junction", "C:\\outside", true, kReparseTagMountPoint);
+  fs.addLink("C:\\u\\filelink", "C:\\outside\\keep.txt", false);
+  const Error removed = removeTree(fs, "C:\\u");
+  EXPECT_FALSE(removed) << removed.text();
+  EXPECT_FALSE(fs.exists("C:\\u"));
+  EXPECT_EQ(fs.tree("C:\\outside"), "keep.txt = k\n");
+}
+
+TEST(TreeRemoval, RemovesWhatIsNotADirectoryAsOneItem) {
+  for (const bool isLink : {false, true}) {
+    SCOPED_TRACE(isLink);
+    MemoryFileSystem fs;
+    fs.addFile("C:\\outside\\keep.txt", "k");
+    if (isLink) {
+      fs.addLink("C:\\app\\update", "C:\\outside", true);
+    } else {
+      fs.addFile("C:\\app\\update", "x", kAttributeReadOnly);
+    }
+    EXPECT_FALSE(removeTree(fs, "C:\\app\\update"));
+    EXPECT_FALSE(fs.exists("C:\\app\\update"));
+    EXPECT_EQ(fs.tree("C:\\outside"), "keep.txt = k\n");
+  }
+  MemoryFileSystem fs;
+  EXPECT_FALSE(removeTree(fs, "C:\\nothing\\here"));
+}
+
+TEST(TreeRemoval, NamesTheListingAndThePathItCannotHandOver) {
+  MemoryFileSystem unlisted;
+  unlisted.addFile("C:\\u\\a");
+  unlisted.fail("C:\\u", Step::kListOpen, kErrorAccessDenied);
+  EXPECT_EQ(removeTree(unlisted, "C:\\u").text(), "open C:\\u: system message #5");
+
+  MemoryFileSystem zero;
+  EXPECT_EQ(removeTree(zero, std::string("C:\\a\0b", 6)).text(),
+            std::string("remove C:\\a\0b: invalid argument", 31));
+}
+
+// The same tree gives the same result at any path length: a device name is refused, never
+// opened, and the rest is removed.
+TEST(TreeRemoval, LeavesADeviceNameAloneAtAnyLength) {
+  for (const size_t length : {size_t{10}, size_t{300}}) {
+    SCOPED_TRACE(length);
+    MemoryFileSystem fs;
+    std::string root = "C:\\";
+    while (root.size() < length) root += "long-directory\\";
+    root += "update";
+    fs.addFile(root + "\\a.txt");
+    fs.addFile(root + "\\CONIN$");
+    EXPECT_EQ(removeTree(fs, root).text(),
+              "readdir " + root + ": name \"CONIN$\" is a reserved device name");
+    EXPECT_FALSE(fs.exists(root + "\\a.txt"));
   }
 }
 

@@ -1,0 +1,206 @@
+// One set of expectations held against the system's file system and the in-memory one, so
+// that the native tests' file system cannot drift from what Windows does. Run as an ordinary
+// user, whom Wine holds to the read-only attribute.
+#include <gtest/gtest.h>
+
+#include "base/file_system.h"
+#include "launcher/update/copy_file.h"
+#include "platform/win32/win32_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/temp_tree.h"
+
+namespace tovra {
+namespace {
+
+// A fresh tree on the system, built and read with calls of its own.
+struct SystemSide {
+  testing::TempDir dir;
+  win32::Win32FileSystem fs;
+  std::string root() const { return dir.path(); }
+  void file(const std::string& path, std::string_view bytes, bool readOnly = false) {
+    ASSERT_TRUE(testing::writeFile(path, bytes));
+    if (readOnly) {
+      ASSERT_TRUE(testing::setReadOnly(path, true));
+    }
+  }
+  void directory(const std::string& path) { ASSERT_TRUE(testing::makeDirectory(path)); }
+  std::optional<std::string> bytes(const std::string& path) { return testing::readFile(path); }
+};
+
+// The same tree in memory.
+struct MemorySide {
+  testing::MemoryFileSystem fs;
+  MemorySide() { fs.addDirectory(root()); }
+  std::string root() const { return "C:\\contract"; }
+  void file(const std::string& path, std::string_view bytes, bool readOnly = false) {
+    fs.addFile(path, bytes, readOnly ? kAttributeReadOnly : 0);
+  }
+  void directory(const std::string& path) { fs.addDirectory(path); }
+  std::optional<std::string> bytes(const std::string& path) { return fs.bytesOf(path); }
+};
+
+template <typename Side>
+class FileSystemContract : public ::testing::Test {
+ protected:
+  std::string at(std::string_view relative) const {
+    return side.root() + "\\" + std::string(relative);
+  }
+  Side side;
+};
+
+using Sides = ::testing::Types<SystemSide, MemorySide>;
+TYPED_TEST_SUITE(FileSystemContract, Sides);
+
+TYPED_TEST(FileSystemContract, StatusGivesKindPermissionsAndTheCodesOfWhatIsMissing) {
+  this->side.file(this->at("file.txt"), "x");
+  this->side.file(this->at("locked.txt"), "x", true);
+  this->side.directory(this->at("sub"));
+  FileSystem& fs = this->side.fs;
+  struct Found {
+    std::string path;
+    bool isDirectory;
+    uint32_t permissions;
+  };
+  for (const Found& c :
+       {Found{this->at("file.txt"), false, 0666}, Found{this->at("locked.txt"), false, 0444},
+        Found{this->at("sub"), true, 0777}, Found{this->at("sub/./"), true, 0777}}) {
+    SCOPED_TRACE(c.path);
+    const StatusQuery query = fs.status(c.path);
+    ASSERT_TRUE(query.status) << statusError(fs, query, c.path).text();
+    EXPECT_EQ(query.status->isDirectory, c.isDirectory);
+    EXPECT_EQ(query.status->permissions, c.permissions);
+  }
+  struct Missing {
+    std::string path;
+    uint32_t code;
+  };
+  for (const Missing& c : {Missing{this->at("missing.txt"), kErrorFileNotFound},
+                           Missing{this->at("missing\\child.txt"), kErrorPathNotFound},
+                           Missing{this->at("file.txt\\child.txt"), kErrorPathNotFound}}) {
+    SCOPED_TRACE(c.path);
+    const StatusQuery query = fs.status(c.path);
+    EXPECT_FALSE(query.status);
+    EXPECT_EQ(query.errorCode, c.code);
+    EXPECT_EQ(statusError(fs, query, c.path).text(),
+              "CreateFile " + c.path + ": " + fs.message(c.code));
+  }
+}
+
+TYPED_TEST(FileSystemContract, ListingsAreSortedAndTheirFailuresNamed) {
+  for (const char* name : {"a.txt", "B.txt", "_x", "Z"}) this->side.file(this->at(name), "x");
+  this->side.directory(this->at("lib"));
+  this->side.directory(this->at("empty"));
+  FileSystem& fs = this->side.fs;
+  const Result<std::vector<DirectoryEntry>> listing = listSorted(fs, this->side.root());
+  ASSERT_TRUE(listing.ok()) << listing.error().text();
+  std::string seen;
+  for (const DirectoryEntry& entry : listing.value()) {
+    seen += entry.name + (entry.isDirectory ? "/ " : " ");
+  }
+  EXPECT_EQ(seen, "B.txt Z _x a.txt empty/ lib/ ");
+  const Result<std::vector<DirectoryEntry>> empty = listSorted(fs, this->at("empty"));
+  ASSERT_TRUE(empty.ok());
+  EXPECT_TRUE(empty.value().empty());
+
+  struct Case {
+    std::string path;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {this->at("missing"), "open " + this->at("missing") + ": " + fs.message(2)},
+      {this->at("missing\\sub"), "open " + this->at("missing\\sub") + ": " + fs.message(3)},
+      {this->at("a.txt"), "readdir " + this->at("a.txt") + ": " + fs.message(3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Result<std::vector<DirectoryEntry>> failed = listSorted(fs, c.path);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().text(), c.expected);
+  }
+}
+
+TYPED_TEST(FileSystemContract, DirectoriesAreMadeWithTheirParentsAndAFileInTheWayIsNamed) {
+  this->side.file(this->at("file"), "x");
+  FileSystem& fs = this->side.fs;
+  EXPECT_FALSE(makeDirectories(fs, this->at("a\\b\\c")));
+  EXPECT_TRUE(fs.status(this->at("a\\b\\c")).status->isDirectory);
+  EXPECT_FALSE(makeDirectories(fs, this->at("a")));
+  EXPECT_EQ(makeDirectories(fs, this->at("file\\sub\\deeper")).text(),
+            "mkdir " + this->at("file") + ": " + fs.message(3));
+}
+
+TYPED_TEST(FileSystemContract, TheSystemRefusesWhatTheCoreDecidesOn) {
+  this->side.file(this->at("ro"), "x", true);
+  this->side.directory(this->at("full"));
+  this->side.file(this->at("full\\f"), "x");
+  FileSystem& fs = this->side.fs;
+  struct Case {
+    const char* what;
+    uint32_t code;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"create over a read-only file", fs.createForWriting(this->at("ro")).code,
+       kErrorAccessDenied},
+      {"create over a directory", fs.createForWriting(this->at("full")).code, kErrorAccessDenied},
+      {"create in a missing directory", fs.createForWriting(this->at("no\\f")).code,
+       kErrorPathNotFound},
+      {"open a missing file", fs.openForReading(this->at("none")).code, kErrorFileNotFound},
+      {"delete a read-only file", fs.deleteFile(this->at("ro")), kErrorAccessDenied},
+      {"delete a missing file", fs.deleteFile(this->at("none")), kErrorFileNotFound},
+      {"remove a full directory", fs.deleteDirectory(this->at("full")), kErrorDirNotEmpty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.code, c.expected);
+  }
+}
+
+TYPED_TEST(FileSystemContract, CopyFileMeetsAReadOnlyDestination) {
+  FileSystem& fs = this->side.fs;
+  const std::string src = this->at("src.txt");
+  const std::string same = this->at("same.txt");
+  const std::string other = this->at("other.txt");
+  this->side.file(src, "version 1");  // writable, as an interrupted removal leaves it
+  this->side.file(same, "version 1", true);
+  this->side.file(other, "version 0", true);
+  const Error copied = CopyFile(fs, src, same);
+  EXPECT_FALSE(copied) << copied.text();
+  EXPECT_EQ(CopyFile(fs, src, other).text(), "open " + other + ": " + fs.message(5));
+  EXPECT_EQ(this->side.bytes(other), "version 0");
+  this->side.directory(this->at("dir"));
+  EXPECT_EQ(CopyFile(fs, src, this->at("dir")).text(),
+            "open " + this->at("dir") + ": is a directory");
+}
+
+TYPED_TEST(FileSystemContract, WholeFilesAreReadAndTheirFailuresNamed) {
+  FileSystem& fs = this->side.fs;
+  const std::string bytes(70000, 'w');
+  this->side.file(this->at("conf.yaml"), bytes);
+  const Result<std::string> read = readWholeFile(fs, this->at("conf.yaml"));
+  ASSERT_TRUE(read.ok()) << read.error().text();
+  EXPECT_TRUE(read.value() == bytes);
+  EXPECT_EQ(readWholeFile(fs, this->at("missing.yaml")).error().text(),
+            "open " + this->at("missing.yaml") + ": " + fs.message(2));
+  EXPECT_EQ(readWholeFile(fs, "").error().text(), "open : " + fs.message(2));
+  EXPECT_EQ(readWholeFile(fs, this->side.root())
+                .error()
+                .text()
+                .rfind("read " + this->side.root() + ": ", 0),
+            0u);
+}
+
+TYPED_TEST(FileSystemContract, IdentitiesTellFilesApartAndSpellingsTogether) {
+  this->side.file(this->at("a.txt"), "x");
+  this->side.file(this->at("b.txt"), "x");
+  FileSystem& fs = this->side.fs;
+  const std::optional<FileIdentity> a = fs.identityOf(this->at("a.txt"));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(fs.identityOf(this->side.root() + "/A.TXT"), a);
+  EXPECT_NE(fs.identityOf(this->at("b.txt")), a);
+  EXPECT_FALSE(fs.identityOf(this->at("missing.txt")));
+  EXPECT_EQ(fs.location(this->at("a.txt")), fs.location(this->side.root() + "/x/../A.TXT"));
+}
+
+}  // namespace
+}  // namespace tovra
