@@ -252,6 +252,27 @@ TEST_F(Stage, AFileHeldOpenStopsDiscardWithTheRemovalsLine) {
   EXPECT_EQ(discard().status, 0u);
 }
 
+TEST_F(Stage, ADirectoryThatIsNotValidUnicodeIsRefusedAndNoOtherIsTouched) {
+  // What a replacement character would make of the name, staged as a decoy.
+  const std::string replaced = temp / "base-\xEF\xBF\xBD";
+  makeTree(replaced, {{"update", nullptr}, {"update\\old.jar", "old"}});
+  const std::string decoy = describeTree(replaced);
+  makeTree(source, {{"a.jar", "a"}});
+  const std::wstring lone = wide(temp.path()) + L"\\base-" + std::wstring(1, wchar_t{0xD800});
+  for (const std::wstring& words : {L"stage \"" + lone + L"\" \"" + wide(source) + L"\"",
+                                    L"check \"" + lone + L"\"", L"discard \"" + lone + L"\""}) {
+    SCOPED_TRACE(utf8(words.substr(0, 7)));
+    ChildSpec spec = toolFor({});
+    spec.commandLine += L" " + words;
+    const ChildResult result = runChild(spec);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 1u) << result.out << result.err;
+    EXPECT_NE((result.out + result.err).find(": invalid argument\n"), std::string::npos)
+        << result.out << result.err;
+    EXPECT_EQ(describeTree(replaced), decoy);
+  }
+}
+
 TEST_F(Stage, ACommandLineItCannotUseGivesTwo) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"roll", base}, {"stage", base}, {"check", base, source}}) {
