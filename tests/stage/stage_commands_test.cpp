@@ -289,8 +289,8 @@ class Killed final : public FileSystem {
     if (dead()) return {nullptr, kErrorAccessDenied};
     return real_.openForReading(path);
   }
-  // A file opened before the end is written to the end: the copy's own writes are what a
-  // kill cuts short, and the checks below see any tree they leave incomplete.
+  // A file opened before the cut is still written and closed: the cut falls between two
+  // calls of the file system. A file's own copy only ever writes into the tool's directory.
   SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) override {
     if (dead()) return {nullptr, kErrorAccessDenied};
     return real_.createForWriting(path);
