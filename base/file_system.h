@@ -22,6 +22,7 @@ inline constexpr uint32_t kErrorFileNotFound = 2;
 inline constexpr uint32_t kErrorPathNotFound = 3;
 inline constexpr uint32_t kErrorAccessDenied = 5;
 inline constexpr uint32_t kErrorSharingViolation = 32;
+inline constexpr uint32_t kErrorNotSupported = 50;
 inline constexpr uint32_t kErrorBadNetPath = 53;
 inline constexpr uint32_t kErrorDirNotEmpty = 145;
 
@@ -164,6 +165,15 @@ class FileSystem {
   virtual std::string location(std::string_view path) = 0;
   /// The system's message for one of its codes.
   virtual std::string message(uint32_t code) = 0;
+  /// Gives the item `from` (a link itself, not its target) the name `to` on the same volume,
+  /// in one step: at no moment do both names, or neither, name it. An existing `to` is
+  /// refused (183), and so is an item that another process holds open without letting
+  /// others delete it (32). An implementation that cannot rename answers 50.
+  /// (Defined here: an out-of-line virtual would make this class's type information live in
+  /// the product's objects, which are built without it.)
+  virtual uint32_t rename(std::string_view /*from*/, std::string_view /*to*/) {
+    return kErrorNotSupported;
+  }
 };
 
 /// The message for `code`: our own text for our own codes, else the system's.

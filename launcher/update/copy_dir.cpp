@@ -69,4 +69,9 @@ Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst) {
   return copyTreeWith(steps, src, dst);
 }
 
+Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst, CopyObserver& observer) {
+  FileSystemCopySteps steps(fs);
+  return copyTreeWith(steps, src, dst, observer);
+}
+
 }  // namespace tovra

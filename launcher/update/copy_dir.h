@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/file_system.h"
+#include "launcher/update/tree_copy.h"
 
 namespace tovra {
 
@@ -17,5 +18,9 @@ namespace tovra {
 /// junctions followed) is refused before it is made, and so is a listed name that Windows
 /// would not take as one plain path element (copyTreeWith has the rules).
 Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst);
+
+/// CopyDir whose walk tells `observer` of every link skipped and every failure, and goes on
+/// past a failure when it asks (CopyObserver).
+Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst, CopyObserver& observer);
 
 }  // namespace tovra

@@ -20,17 +20,55 @@ struct Level {
   size_t dstLength = 0;
 };
 
+// How the walk meets a failure. Alone it ends with the first, as the roll wants; observed it
+// may go on, remembering the first. The walk is instantiated for each, and alone it compiles
+// to the plain walk, so the launcher's copy carries no code for observing.
+struct Unobserved {
+  static constexpr bool kObserved = false;
+};
+
+class Observed {
+ public:
+  static constexpr bool kObserved = true;
+  explicit Observed(CopyObserver& observer) : observer_(observer) {}
+  void skippedLink(std::string_view path) { observer_.skippedLink(path); }
+  // True when the walk goes on past `failure`, which is then kept if it is the first.
+  bool goOn(Error& failure) {
+    if (!observer_.goOn(failure)) return false;
+    if (!first_) first_ = std::move(failure);
+    return true;
+  }
+  // What the walk ends with: the first failure it went on past, else `failure`.
+  Error end(Error&& failure) { return first_ ? std::move(first_) : std::move(failure); }
+  Error end() { return std::move(first_); }
+
+ private:
+  CopyObserver& observer_;
+  Error first_;
+};
+
+template <typename Observer>
 class TreeCopy {
  public:
-  TreeCopy(CopySteps& steps, std::string src, std::string dst)
-      : steps_(steps), topSrc_(std::move(src)), topDst_(std::move(dst)) {}
+  TreeCopy(CopySteps& steps, std::string src, std::string dst, Observer observer)
+      : steps_(steps),
+        topSrc_(std::move(src)),
+        topDst_(std::move(dst)),
+        observer_(std::move(observer)) {}
 
   Error run() {
-    if (Error error = sourceIsDirectory(topSrc_)) return error;
+    // Without the top there is nothing to go on with; the observer hears of it all the same.
+    if (Error error = sourceIsDirectory(topSrc_)) {
+      (void)goOn(error);
+      return ended(std::move(error));
+    }
     source_ = steps_.location(topSrc_);
     srcPath_ = topSrc_;
     dstPath_ = topDst_;
-    if (Error error = enterDirectory()) return error;
+    if (Error error = enterDirectory()) {
+      (void)goOn(error);
+      return ended(std::move(error));
+    }
 
     while (!levels_.empty()) {
       Level& level = levels_.back();
@@ -39,21 +77,44 @@ class TreeCopy {
         continue;
       }
       const DirectoryEntry& entry = level.entries[level.next++];
-      if (Error error = checkEntryName(srcDirOf(level), entry.name)) return error;
-      if (entry.isLink) continue;  // neither followed nor touched in the destination
+      if (Error error = checkEntryName(srcDirOf(level), entry.name)) {
+        if (!goOn(error)) return ended(std::move(error));
+        continue;
+      }
+      if (entry.isLink) {  // neither followed nor touched in the destination
+        if constexpr (Observer::kObserved) {
+          setChildPaths(level, entry.name);
+          observer_.skippedLink(srcPath_);
+        }
+        continue;
+      }
       setChildPaths(level, entry.name);
       if (entry.isDirectory) {
         // Entering grows the stack, which may move `level` and its listing.
-        if (Error error = enterSubdirectory()) return error;
+        if (Error error = enterSubdirectory()) {
+          if (!goOn(error)) return ended(std::move(error));
+        }
         continue;
       }
       const FileCopy file{srcDirOf(level), dstDirOf(level), entry.name, srcPath_, dstPath_};
-      if (Error error = steps_.copyFile(file)) return error;
+      if (Error error = steps_.copyFile(file)) {
+        if (!goOn(error)) return ended(std::move(error));
+      }
     }
+    if constexpr (Observer::kObserved) return observer_.end();
     return {};
   }
 
  private:
+  bool goOn(Error& failure) {
+    if constexpr (Observer::kObserved) return observer_.goOn(failure);
+    return false;
+  }
+  Error ended(Error&& failure) {
+    if constexpr (Observer::kObserved) return observer_.end(std::move(failure));
+    return std::move(failure);
+  }
+
   bool isTop(const Level& level) const { return &level == &levels_.front(); }
 
   // The directories a level copies: the top's own texts, or a prefix of the path buffers,
@@ -116,12 +177,18 @@ class TreeCopy {
   std::string srcPath_;
   std::string dstPath_;
   std::vector<Level> levels_;
+  Observer observer_;
 };
 
 }  // namespace
 
 Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst) {
-  return TreeCopy(steps, cleanPath(src), cleanPath(dst)).run();
+  return TreeCopy<Unobserved>(steps, cleanPath(src), cleanPath(dst), Unobserved()).run();
+}
+
+Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst,
+                   CopyObserver& observer) {
+  return TreeCopy<Observed>(steps, cleanPath(src), cleanPath(dst), Observed(observer)).run();
 }
 
 }  // namespace tovra

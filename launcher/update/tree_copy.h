@@ -40,6 +40,18 @@ class CopySteps {
   virtual Error copyFile(const FileCopy& file) = 0;
 };
 
+/// Told what the walk meets, by a caller that wants to hear of every problem, not only the
+/// first.
+class CopyObserver {
+ public:
+  virtual ~CopyObserver() = default;
+  /// A link the walk skips, by its source path.
+  virtual void skippedLink(std::string_view path) = 0;
+  /// A failure of the walk. True lets it go on with the next entry, leaving out the one that
+  /// failed (a directory with its whole tree); false ends it there, as without an observer.
+  virtual bool goOn(const Error& failure) = 0;
+};
+
 /// Copies the tree `src` onto `dst` with `steps`, both cleaned first:
 /// - `src` must be a directory ("source is not a directory" otherwise);
 /// - every destination directory, the top one and each below it, is refused with
@@ -51,5 +63,10 @@ class CopySteps {
 /// - the first failure ends the copy and is returned unchanged.
 /// The walk keeps its own stack, so the depth of the tree costs no call stack.
 Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst);
+
+/// The same walk, telling `observer` of every link it skips and every failure, and going
+/// on past a failure when the observer asks; the first failure is returned all the same.
+Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst,
+                   CopyObserver& observer);
 
 }  // namespace tovra

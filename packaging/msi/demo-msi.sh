@@ -32,7 +32,8 @@ if [ -n "${arg[StageExe]:-}" ]; then
   stage=("StageTool=$(basename "${arg[StageExe]}" .exe)")
 fi
 cp "${arg[JavaBridge]}" "$work/java/java.exe"
-javac -d "$work/classes-$version" "$root/examples/demo-app/Demo.java"
+javac -d "$work/classes-$version" "$root/examples/demo-app/Demo.java" \
+  "$root/examples/staging/Staging.java"
 jar --create --file "$staging/demo.jar" --main-class Demo -C "$work/classes-$version" .
 rm -rf "$work/classes-$version"
 echo "$version" >"$staging/version.txt"

@@ -178,6 +178,15 @@ uint32_t Win32FileSystem::deleteDirectory(std::string_view path) {
   return RemoveDirectoryW(wide->c_str()) ? 0 : GetLastError();
 }
 
+// Without MOVEFILE_COPY_ALLOWED the system only renames, which is one step on one volume;
+// without MOVEFILE_REPLACE_EXISTING an existing `to` is refused.
+uint32_t Win32RenamingFileSystem::rename(std::string_view from, std::string_view to) {
+  const std::optional<std::wstring> source = systemPath(from);
+  const std::optional<std::wstring> target = systemPath(to);
+  if (!source || !target) return kErrorInvalidArgument;
+  return MoveFileExW(source->c_str(), target->c_str(), 0) ? 0 : GetLastError();
+}
+
 std::optional<FileIdentity> Win32FileSystem::identityOf(std::string_view path) {
   return win32::identityOf(path);
 }

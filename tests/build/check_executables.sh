@@ -4,13 +4,15 @@
 # Windows version in the header, imports, security flags, and the embedded manifest,
 # version resource and icon against the branding they were built with.
 #   check_executables.sh OBJDUMP ICO VERSION PRODUCT COMPANY COPYRIGHT DESCRIPTION GUI CONSOLE
-#                        [CHECKER LAUNCHER_NAME]
+#                        [CHECKER LAUNCHER_NAME [TOOL...]]
 # The base name of each file is the name the resources must carry. CHECKER, the configuration
 # checker, is held to the same manifest and version resource, with no icon and a description
-# that names the launcher.
+# that names the launcher. A TOOL is a console program shipped beside the launcher, started
+# now and then, not on every start: it is checked alike but for the launcher's size bound.
 set -uo pipefail
 objdump=$1 ico=$2 version=$3 product=$4 company=$5 copyright=$6 description=$7 gui=$8 console=$9
 checker=${10:-} launcher_name=${11:-}
+shift $(( $# < 11 ? $# : 11 ))
 here=$(dirname "$0")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -47,7 +49,7 @@ check_resources() {
 }
 
 check() {
-  local exe=$1 subsystem=$2 headers
+  local exe=$1 subsystem=$2 bounded=${3:-bounded} headers
   [ -f "$exe" ] || { fail "$exe does not exist"; return; }
   headers=$("$objdump" -p "$exe") || { fail "$exe: objdump failed"; return; }
   grep -Eq "^Subsystem[[:space:]]+0000000$subsystem" <<<"$headers" ||
@@ -80,11 +82,12 @@ check() {
   done < <(awk '/DLL Name:/ { dll = tolower($3); next } /^$/ { dll = "" }
                 dll == "kernel32.dll" && NF == 3 && $2 ~ /^[0-9]+$/ { print $3 }' <<<"$headers")
 
-  # No TLS directory: the entry point runs no C runtime start-up, which would be the one to
-  # run its callbacks and set up the data.
+  # No TLS directory in the launcher: its entry point runs no C runtime start-up, which would
+  # be the one to run its callbacks and set up the data. A tool starts the ordinary way.
   local tls
   tls=$(grep -E '^Entry 9 ' <<<"$headers" | tr -s '\t ' ' ')
-  grep -Eq '^Entry 9 0+ 0+ ' <<<"$tls" || fail "$exe has a TLS directory: ${tls:-no entry 9}"
+  [ "$bounded" != bounded ] || grep -Eq '^Entry 9 0+ 0+ ' <<<"$tls" ||
+    fail "$exe has a TLS directory: ${tls:-no entry 9}"
 
   # DYNAMIC_BASE 0x40, HIGH_ENTROPY_VA 0x20, NX_COMPAT 0x100.
   local flags
@@ -104,7 +107,7 @@ check() {
   rsrc=$("$objdump" -h "$exe" | awk '$2 == ".rsrc" { print $3 }')
   align=$(sed -n 's/^FileAlignment[[:space:]]*\([0-9a-fA-F]*\).*/\1/p' <<<"$headers")
   rsrc=$(( (16#${rsrc:-0} + 16#$align - 1) / 16#$align * 16#$align ))
-  (( size - rsrc <= 180 * 1024 )) ||
+  [ "$bounded" != bounded ] || (( size - rsrc <= 180 * 1024 )) ||
     fail "$exe: $((size - rsrc)) bytes without its resources, more than 180 KiB"
   echo "$exe: $size bytes, $((size - rsrc)) without its resources"
 }
@@ -118,4 +121,5 @@ if [ -n "$checker" ]; then
     fail "$checker does not exist"
   fi
 fi
+for tool in "$@"; do check "$tool" 3 unbounded; done
 exit $((failures > 0))

@@ -50,6 +50,7 @@ shipped = {
     f"{name}-console.exe": open(os.path.join(bin_dir, f"{name}-console.exe"), "rb").read(),
     "LICENSE": open(os.path.join(source, "LICENSE"), "rb").read(),
     "tovra-conf-check.exe": open(os.path.join(bin_dir, "tovra-conf-check.exe"), "rb").read(),
+    "tovra-stage.exe": open(os.path.join(bin_dir, "tovra-stage.exe"), "rb").read(),
 }
 for file, content in shipped.items():
     if files.get(file) != content:

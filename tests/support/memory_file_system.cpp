@@ -552,6 +552,27 @@ uint32_t MemoryFileSystem::deleteDirectory(std::string_view path) {
   return 0;
 }
 
+uint32_t MemoryFileSystem::rename(std::string_view from, std::string_view to) {
+  record("rename", from);
+  if (const uint32_t code = injected(from, Step::kRename)) return code;
+  const Found source = find(from, false);
+  if (!source.node) return source.device ? kErrorAccessDenied : source.code;
+  if (!source.parent) return kErrorAccessDenied;  // a drive's root
+  if (source.node->openCount > 0) return kErrorSharingViolation;
+  std::string name;
+  uint32_t code = 0;
+  const std::shared_ptr<Node> parent = parentFor(to, name, code);
+  if (code != 0) return code;
+  const Found destination = find(parentPath(absolute(to)), true);
+  if (destination.node && isSameOrInside(destination.canonical, source.canonical)) {
+    return kErrorSharingViolation;  // a directory into itself
+  }
+  const std::shared_ptr<Node> node = source.node;
+  source.parent->children.erase(lower(source.name));
+  parent->children[lower(name)] = {name, node};
+  return 0;
+}
+
 std::optional<FileIdentity> MemoryFileSystem::identityOf(std::string_view path) {
   record("identity", path);
   const Found found = find(path, true);

@@ -32,6 +32,7 @@ enum class Step {
   kClose,             ///< the close of a file opened by this path
   kDeleteFile,        ///< deleteFile
   kDeleteDirectory,   ///< deleteDirectory
+  kRename,            ///< rename, by the path renamed
 };
 
 /// Volumes are drive letters (C: to Z:), each made when first named; relative paths are
@@ -112,6 +113,9 @@ class MemoryFileSystem final : public FileSystem {
   std::string location(std::string_view path) override;
   /// "system message #<code>", so that tests can tell every code apart.
   std::string message(uint32_t code) override;
+  /// Moves the item itself; refused for a drive's root (5), an existing `to` (183), a
+  /// missing directory for `to` (3), an open item (32), and a directory into itself (32).
+  uint32_t rename(std::string_view from, std::string_view to) override;
 
   struct Node;
 

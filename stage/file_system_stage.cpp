@@ -1,0 +1,85 @@
+// tovra-stage's commands carried out with the update core over a file system.
+#include "stage/file_system_stage.h"
+
+#include "base/windows_path.h"
+#include "launcher/update/copy_dir.h"
+#include "launcher/update/remove_tree.h"
+#include "stage/checking_file_system.h"
+#include "stage/staged_view.h"
+
+namespace tovra::stage {
+namespace {
+
+// Every problem and every skipped link, the walk going on past each problem.
+class Collector final : public CopyObserver {
+ public:
+  explicit Collector(DryRun& run) : run_(run) {}
+  void skippedLink(std::string_view path) override { run_.skippedLinks.emplace_back(path); }
+  bool goOn(const Error& failure) override {
+    run_.problems.push_back(failure.text());
+    return true;
+  }
+
+ private:
+  DryRun& run_;
+};
+
+}  // namespace
+
+Result<bool> FileSystemStage::exists(const std::string& path) {
+  const SystemResult<ItemAttributes> item = fs_.itemAttributes(path);
+  if (item.ok()) return true;
+  if (isAbsentError(item.code)) return false;
+  return systemFailure(fs_, "stat", path, item.code);
+}
+
+Error FileSystemStage::rename(const std::string& from, const std::string& to) {
+  if (const uint32_t code = fs_.rename(from, to)) return systemFailure(fs_, "rename", from, code);
+  return {};
+}
+
+Error FileSystemStage::removeTree(const std::string& path) { return tovra::removeTree(fs_, path); }
+
+bool FileSystemStage::isStaged(const std::string& updateDir) {
+  const StatusQuery query = fs_.status(updateDir);
+  return query.status || !isAbsentError(query.errorCode);
+}
+
+// A source inside what the switch replaces would be taken away with it.
+Error FileSystemStage::checkSource(const std::string& source, const StageNames& names) {
+  const StatusQuery query = fs_.status(source);
+  if (!query.status) return statusError(fs_, query, source);
+  if (!query.status->isDirectory) {
+    return Error::failure("source " + source + " is not a directory");
+  }
+  const std::string where = fs_.location(source);
+  for (const std::string* dir : {&names.update, &names.building, &names.ready, &names.retired}) {
+    if (isSameOrInside(where, fs_.location(*dir))) {
+      return Error::failure("source " + source + " is inside " + *dir);
+    }
+  }
+  return {};
+}
+
+DryRun FileSystemStage::dryRun(const std::string& updateDir, const std::string& baseDir,
+                               const std::optional<std::string>& source) {
+  DryRun run;
+  Collector collector(run);
+  if (source) {
+    StagedView view(fs_, updateDir, *source);
+    CheckingFileSystem checking(view);
+    if (Error error = CopyDir(checking, updateDir, baseDir, collector)) (void)error;
+  } else {
+    CheckingFileSystem checking(fs_);
+    if (Error error = CopyDir(checking, updateDir, baseDir, collector)) (void)error;
+  }
+  return run;
+}
+
+Error FileSystemStage::build(const std::string& updateDir, const std::string& source,
+                             const std::string& target) {
+  StagedView view(fs_, updateDir, source);
+  return CopyDir(view, updateDir, target);
+}
+
+}  // namespace tovra::stage

@@ -1,0 +1,27 @@
+// tovra-stage.exe: the commands over the launcher's own Win32 file system, its words split
+// by the launcher's rules.
+#include <span>
+#include <string>
+#include <vector>
+
+#include "launcher/command_line.h"
+#include "platform/win32/process_command_line.h"
+#include "platform/win32/standard_output.h"
+#include "platform/win32/win32_file_system.h"
+#include "stage/file_system_stage.h"
+#include "stage/stage_tool.h"
+
+int wmain(int, wchar_t**) {
+  const std::vector<std::string> words =
+      tovra::splitCommandLine(tovra::win32::processCommandLine());
+  const std::span<const std::string> args =
+      words.empty() ? std::span<const std::string>() : std::span(words).subspan(1);
+  const auto out = tovra::win32::StandardOutput::take();
+  const auto err = tovra::win32::StandardOutput::takeError();
+  const tovra::stage::Writer toOut = [&](std::string_view text) { out.write(text); };
+  const tovra::stage::Writer toErr = [&](std::string_view text) { err.write(text); };
+  tovra::win32::Win32RenamingFileSystem fs;
+  tovra::stage::FileSystemStage system(fs);
+  tovra::stage::SystemCommands commands(system, toOut, toErr);
+  return tovra::stage::runStageTool(args, TOVRA_VERSION, commands, toOut, toErr);
+}

@@ -1,0 +1,99 @@
+// tovra-stage's three commands: their order of steps, their lines and their statuses.
+#include "stage/stage_commands.h"
+
+#include "launcher/update/update_dir.h"
+
+namespace tovra::stage {
+namespace {
+
+const std::string kRollError = "update roll error ";
+
+}  // namespace
+
+// Every command first settles what an interrupted one left beside the update directory, so
+// that it sees what the launcher would see. Its lines (out: standard output, err: standard
+// error) and statuses:
+//
+//   stage    err  tovra-stage: <error>                  1  the switch cannot be settled,
+//                                                          SOURCE is no directory or lies
+//                                                          in update/ or a directory of the
+//                                                          tool's own, or the copy or the
+//                                                          switch failed
+//            err  skipped link <path>                      each link the roll would skip
+//            err  update roll error <error>             1  each problem of the dry run
+//            err  update staged at path <updateDir>     0  staged
+//   check    out  update directory <updateDir> doesn't exist. skip update      0
+//            out  update dir at path <updateDir>           something is staged
+//            out  update roll error <error>             1  the first problem, and then
+//            err  update roll error <error>                each further one
+//   discard  err  update directory <updateDir> doesn't exist. skip update      0
+//            err  update directory deleted <updateDir>  0
+//            err  update clean error <error>            1
+int SystemCommands::stage(const std::string& baseDir, const std::string& source) {
+  const StageNames names = stageNamesFor(updateDirFor(baseDir));
+  if (Error error = settleSwitch(system_, names)) return failed(error);
+  if (Error error = system_.checkSource(source, names)) return failed(error);
+
+  // Nothing is written before the new tree is known to roll: the dry run reads only.
+  const DryRun run = system_.dryRun(names.update, baseDir, source);
+  reportLinks(run);
+  if (!run.problems.empty()) {
+    for (const std::string& problem : run.problems) err_(kRollError + problem + "\n");
+    return kRefused;
+  }
+
+  if (Error error = system_.build(names.update, source, names.building)) {
+    // The half-built tree is the tool's own and goes at once; should that fail too, the
+    // next command removes it.
+    (void)system_.removeTree(names.building);
+    return failed(error);
+  }
+  if (Error error = switchIn(system_, names)) return failed(error);
+  err_("update staged at path " + names.update + "\n");
+  return kDone;
+}
+
+int SystemCommands::check(const std::string& baseDir) {
+  const StageNames names = stageNamesFor(updateDirFor(baseDir));
+  if (const std::optional<int> status = settledWithNothingStaged(names, out_)) return *status;
+  out_("update dir at path " + names.update + "\n");
+  const DryRun run = system_.dryRun(names.update, baseDir, std::nullopt);
+  if (run.problems.empty()) {
+    reportLinks(run);
+    return kDone;
+  }
+  out_(kRollError + run.problems.front() + "\n");
+  reportLinks(run);
+  for (size_t i = 1; i < run.problems.size(); ++i) err_(kRollError + run.problems[i] + "\n");
+  return kRefused;
+}
+
+int SystemCommands::discard(const std::string& baseDir) {
+  const StageNames names = stageNamesFor(updateDirFor(baseDir));
+  if (const std::optional<int> status = settledWithNothingStaged(names, err_)) return *status;
+  if (Error error = system_.removeTree(names.update)) {
+    err_("update clean error " + error.text() + "\n");
+    return kRefused;
+  }
+  err_("update directory deleted " + names.update + "\n");
+  return kDone;
+}
+
+std::optional<int> SystemCommands::settledWithNothingStaged(const StageNames& names,
+                                                            const Writer& to) {
+  if (Error error = settleSwitch(system_, names)) return failed(error);
+  if (system_.isStaged(names.update)) return std::nullopt;
+  to("update directory " + names.update + " doesn't exist. skip update\n");
+  return kDone;
+}
+
+int SystemCommands::failed(const Error& error) {
+  err_("tovra-stage: " + error.text() + "\n");
+  return kRefused;
+}
+
+void SystemCommands::reportLinks(const DryRun& run) {
+  for (const std::string& link : run.skippedLinks) err_("skipped link " + link + "\n");
+}
+
+}  // namespace tovra::stage
