@@ -16,7 +16,6 @@ endif()
 
 # The targets keep their names whatever the branding, so the tests can name them; the files
 # they make carry the branded name.
-include(${PROJECT_SOURCE_DIR}/cmake/resources.cmake)
 foreach(variant IN ITEMS gui console)
   if(variant STREQUAL "gui")
     set(_target tovra-launcher)
