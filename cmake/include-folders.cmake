@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: Apache-2.0
 # What a target may include. Headers are named by their path from the top of the source tree
-# ("base/error.h", "platform/win32/file_io.h"), but the top itself is no target's include
+# ("base/error.h", "platform/win32/win32_file_system.h"), but the top itself is no target's include
 # directory: each top-level folder gets an include directory of its own in the build tree,
 # build/.../include-roots/FOLDER, holding one link, FOLDER, to the folder in the source tree.
 # A library hands on the directory of its own folder to what links it, so a file sees the
