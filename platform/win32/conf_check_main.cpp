@@ -3,17 +3,13 @@
 #include <vector>
 
 #include "conf_check/conf_check.h"
-#include "launcher/command_line.h"
 #include "launcher/config/read_conf.h"
 #include "platform/win32/process_command_line.h"
 #include "platform/win32/standard_output.h"
 #include "platform/win32/win32_file_system.h"
 
 int wmain(int, wchar_t**) {
-  const std::vector<std::string> words =
-      tovra::splitCommandLine(tovra::win32::processCommandLine());
-  const std::span<const std::string> args =
-      words.empty() ? std::span<const std::string>() : std::span(words).subspan(1);
+  const std::vector<std::string> args = tovra::win32::toolArguments();
   const auto out = tovra::win32::StandardOutput::take();
   const auto err = tovra::win32::StandardOutput::takeError();
   tovra::win32::Win32FileSystem fs;

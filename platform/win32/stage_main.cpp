@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "launcher/command_line.h"
 #include "platform/win32/process_command_line.h"
 #include "platform/win32/standard_output.h"
 #include "platform/win32/win32_file_system.h"
@@ -12,10 +11,7 @@
 #include "stage/stage_tool.h"
 
 int wmain(int, wchar_t**) {
-  const std::vector<std::string> words =
-      tovra::splitCommandLine(tovra::win32::processCommandLine());
-  const std::span<const std::string> args =
-      words.empty() ? std::span<const std::string>() : std::span(words).subspan(1);
+  const std::vector<std::string> args = tovra::win32::toolArguments();
   const auto out = tovra::win32::StandardOutput::take();
   const auto err = tovra::win32::StandardOutput::takeError();
   const tovra::stage::Writer toOut = [&](std::string_view text) { out.write(text); };
