@@ -15,7 +15,7 @@ root=$(cd "$here/../.." && pwd)
 work=$1 runner=$2
 shift 2
 demo_arguments=("$@")
-product= stage_tool=
+product='' stage_tool=''
 for pair in "$@"; do
   case $pair in
     ProductName=*) product=${pair#ProductName=} ;;
