@@ -3,8 +3,8 @@
 # Fills a staging folder with the demo application and builds its per-user MSI from it.
 #   demo-msi.sh OUTPUT.msi VERSION WORK_DIR NAME=VALUE...
 # NAME=VALUE: the branding (ProductName, Manufacturer, UpgradeCode, ExecutableName), the
-# built files (Launcher, Console, CustomActions, JavaBridge, and StageExe once the staging
-# tool exists), and Extra, a folder whose files are added to the installation.
+# built files (Launcher, Console, CustomActions, JavaBridge, StageExe), and Extra, a folder
+# whose files are added to the installation.
 # The demo runs only under Wine on the machine that built it: its configuration names the
 # Wine bridge to this machine's Java in WORK_DIR/java, where an application's own would name
 # its bundled jre\bin\javaw.exe.
@@ -26,11 +26,10 @@ rm -rf "$staging" "$work/classes-$version"
 mkdir -p "$staging" "$work/java" "$(dirname "$output")"
 cp "${arg[Launcher]}" "$staging/$name.exe"
 cp "${arg[Console]}" "$staging/$name-console.exe"
-stage=()
-if [ -n "${arg[StageExe]:-}" ]; then
-  cp "${arg[StageExe]}" "$staging/"
-  stage=("StageTool=$(basename "${arg[StageExe]}" .exe)")
-fi
+# The demo stages its next version on every run, so it cannot do without the tool.
+[ -n "${arg[StageExe]:-}" ] || { echo "demo-msi.sh: StageExe is not given" >&2; exit 2; }
+cp "${arg[StageExe]}" "$staging/"
+stage_tool=$(basename "${arg[StageExe]}" .exe)
 cp "${arg[JavaBridge]}" "$work/java/java.exe"
 javac -d "$work/classes-$version" "$root/examples/demo-app/Demo.java" \
   "$root/examples/staging/Staging.java"
@@ -40,7 +39,9 @@ echo "$version" >"$staging/version.txt"
 [ -z "${arg[Extra]:-}" ] || cp -R "${arg[Extra]}/." "$staging/"
 
 # The shortcut starts the launcher in the installation folder: the configuration's relative
-# paths are taken from there.
+# paths are taken from there. The JVM under Wine is a Linux program whose parent is not the
+# launcher, so the demo cannot find the tool beside it by itself: demo.stageTool names the
+# installed one, relative to that same folder.
 bridge=$work/java/java.exe
 cat >"$staging/demo.yaml" <<YAML
 # The demo installed by its MSI; the shortcut starts it in the installation folder.
@@ -50,7 +51,7 @@ update:
   cleanAfterUpdate: yes
 tovraApplication:
   javaExecutable: Z:${bridge//\//\\}
-  jvmOpts: [-Xshare:auto, -Dfile.encoding=UTF-8]
+  jvmOpts: [-Xshare:auto, -Dfile.encoding=UTF-8, -Ddemo.stageTool=.\\$stage_tool.exe]
   platformBootstrap: demo.jar
   platformUpdateUrl: https://updates.example.com/platform
   applicationUpdateUrl: https://updates.example.com/demo
@@ -59,4 +60,5 @@ YAML
 
 "$here/build-msi.sh" "$staging" "$output" "ProductName=${arg[ProductName]}" \
   "Manufacturer=${arg[Manufacturer]}" "UpgradeCode=${arg[UpgradeCode]}" "ExecutableName=$name" \
-  "Version=$version" ConfigFile=demo.yaml "CustomActions=${arg[CustomActions]}" "${stage[@]}"
+  "Version=$version" ConfigFile=demo.yaml "CustomActions=${arg[CustomActions]}" \
+  "StageTool=$stage_tool"

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: Apache-2.0
 # The life of one per-user installation under Wine, in a prefix of its own: a first install
 # into a folder that exists already is refused; install the demo's MSI; start it as its
-# Start-menu shortcut does; stage an update, start again and see the new version; install
-# the next version over it (a major upgrade); uninstall, and see the installation folder and
-# the shortcut gone and every file outside the installation as it was; and an uninstall
-# after the user deleted the folder by hand.
+# Start-menu shortcut does, and see the running demo stage its next version through the
+# installed tovra-stage; start again and see the new version; install the next version over
+# it (a major upgrade); uninstall, and see the installation folder and the shortcut gone and
+# every file outside the installation as it was; and an uninstall after the user deleted the
+# folder by hand.
 #   check_msi_life.sh WORK_DIR TEST_RUNNER DEMO_ARGUMENT...
 # DEMO_ARGUMENTs are the NAME=VALUE words that build the demo's MSI (packaging/msi).
 set -uo pipefail
@@ -14,8 +15,13 @@ root=$(cd "$here/../.." && pwd)
 work=$1 runner=$2
 shift 2
 demo_arguments=("$@")
-product=
-for pair in "$@"; do [[ $pair != ProductName=* ]] || product=${pair#ProductName=}; done
+product='' stage_tool=''
+for pair in "$@"; do
+  case $pair in
+    ProductName=*) product=${pair#ProductName=} ;;
+    StageExe=*) stage_tool=$(basename "${pair#StageExe=}") ;;
+  esac
+done
 prefix=$work/wine
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -64,8 +70,10 @@ fi
 [ "$(cat "$install/mine.txt" 2>/dev/null)" = mine ] || fail "the existing folder lost its file"
 rm -rf "$install"
 
-# start VERSION: runs what the shortcut starts, read back from the .lnk, in its "Start in";
-# the shortcut's fields are also the MSI's Shortcut table, with INSTALLDIR resolved.
+# start VERSION INSTALLED STAGED: runs what the shortcut of the MSI of VERSION starts, read
+# back from the .lnk, in its "Start in"; the shortcut's fields are also the MSI's Shortcut
+# table, with INSTALLDIR resolved. The demo must report INSTALLED and then have staged
+# STAGED through the installed tool, leaving nothing of the staging's own behind.
 start() {
   local expected=$1 link="$menu/$product/$product.lnk" output
   local -a shortcut
@@ -80,21 +88,25 @@ start() {
   [ "${arguments//\[INSTALLDIR\]/$dir}" = "${shortcut[1]}" ] || fail "shortcut arguments ${shortcut[1]}, table $arguments"
   [ "$wkdir" = INSTALLDIR ] || fail "shortcut working directory $wkdir"
   output=$(wine_run "$runner" --cwd "${shortcut[2]}" "${shortcut[0]}" "\"${shortcut[0]}\" ${shortcut[1]}")
-  if ! grep -qx "installed version: $2" <<<"$output" || ! grep -qx "exit status 0" <<<"$output"; then
-    fail "started as the shortcut does, expected version $2:"$'\n'"$output"
+  if ! grep -qx "installed version: $2" <<<"$output" ||
+    ! grep -qx "staged version $3 for the next start" <<<"$output" ||
+    ! grep -qx "exit status 0" <<<"$output"; then
+    fail "started as the shortcut does, expected version $2, then $3 staged:"$'\n'"$output"
   else
-    echo "started as the shortcut does: installed version $2"
+    echo "started as the shortcut does: installed version $2, staged $3"
   fi
+  [ "$(cat "$install/update/version.txt" 2>/dev/null)" = "$3" ] ||
+    fail "version $3 is not in $install/update"
+  local left
+  left=$(cd "$install" && find . -maxdepth 1 \( -name 'tovra-staging-*' -o -name 'update.*' \))
+  [ -z "$left" ] || fail "the staging left in the installation folder: $left"
 }
 
-# Stages SOURCE as the next update the documented way: the tree is built under another name
-# in the base directory (the same volume), then renamed to update.
-# To be replaced by the staging tool (tovra-stage stage BASE SOURCE) once it is built.
+# Stages SOURCE with the installed tool as the demo runs it: from the installation folder,
+# on the base directory the launcher passes (.).
 stage_update() {
-  local base=$1 source=$2
-  rm -rf "$base/update.staging"
-  cp -R "$source" "$base/update.staging"
-  mv -T "$base/update.staging" "$base/update"
+  (cd "$install" && wine_run ".\\$stage_tool" stage . "$(windows "$1")") ||
+    fail "staging $1 with the installed $stage_tool"
 }
 
 if ! wine_run msiexec /i "$(windows "$work/demo-1.0.msi")" /qn; then
@@ -102,14 +114,13 @@ if ! wine_run msiexec /i "$(windows "$work/demo-1.0.msi")" /qn; then
 fi
 base=$(unix "$(python3 "$here/shortcut.py" "$menu/$product/$product.lnk" | sed -n 3p)")
 [ "$base" = "$install/" ] || fail "the shortcut starts in $base, not in $install/"
-start 1.0 1.0
+start 1.0 1.0 1.1
 
-# An update adds a folder of its own and a new version text.
-mkdir -p "$work/update-1.0.1/lib/patch"
-echo 1.0.1 >"$work/update-1.0.1/version.txt"
-echo patch >"$work/update-1.0.1/lib/patch/patch.jar"
-stage_update "$install" "$work/update-1.0.1"
-start 1.0 1.0.1
+# A second staging before the next start adds a folder of its own to what the demo staged.
+mkdir -p "$work/update-patch/lib/patch"
+echo patch >"$work/update-patch/lib/patch/patch.jar"
+stage_update "$work/update-patch"
+start 1.0 1.1 1.2
 [ -f "$install/lib/patch/patch.jar" ] || fail "the update's file was not rolled in"
 
 # The next version replaces this one in place: nothing of 1.0 or its update stays.
@@ -119,13 +130,13 @@ fi
 for stale in lib notes update; do
   [ ! -e "$install/$stale" ] || fail "$stale is left from 1.0 after the upgrade"
 done
-start 1.1 1.1
+start 1.1 1.1 1.2
 
 # A staged update that was never rolled goes at uninstall as well. INSTALLDIR on the command
 # line names a folder the installer did not create: the removal must not follow it.
 mkdir -p "$work/update-1.1.1/lib"
 echo 1.1.1 >"$work/update-1.1.1/lib/next.jar"
-stage_update "$install" "$work/update-1.1.1"
+stage_update "$work/update-1.1.1"
 if ! wine_run msiexec /x "$(windows "$work/demo-1.1.msi")" \
   "INSTALLDIR=C:\\${programs#"$prefix"/drive_c/}/Neighbour\\" /qn; then
   fail "uninstalling 1.1"
