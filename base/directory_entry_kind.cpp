@@ -8,7 +8,7 @@ namespace tovra {
 EntryKind classifyEntry(uint32_t attributes, uint32_t reparseTag) {
   const bool reparsePoint = (attributes & kAttributeReparsePoint) != 0;
   const bool link =
-      reparsePoint && (reparseTag == kReparseTagSymlink || reparseTag == kReparseTagMountPoint);
+      reparsePoint && ((reparseTag & kReparseTagNameSurrogate) != 0 || reparseTag <= 1);
   return EntryKind{!link && (attributes & kAttributeDirectory) != 0, link};
 }
 

@@ -13,6 +13,8 @@ inline constexpr uint32_t kAttributeDirectory = 0x10;          // FILE_ATTRIBUTE
 inline constexpr uint32_t kAttributeReparsePoint = 0x400;      // FILE_ATTRIBUTE_REPARSE_POINT
 inline constexpr uint32_t kReparseTagSymlink = 0xA000000C;     // IO_REPARSE_TAG_SYMLINK
 inline constexpr uint32_t kReparseTagMountPoint = 0xA0000003;  // IO_REPARSE_TAG_MOUNT_POINT
+/// The bit of a tag whose reparse point stands for another file (IsReparseTagNameSurrogate).
+inline constexpr uint32_t kReparseTagNameSurrogate = 0x20000000;
 
 struct EntryKind {
   bool isDirectory = false;
@@ -20,8 +22,10 @@ struct EntryKind {
   bool operator==(const EntryKind&) const = default;
 };
 
-/// - a link: a reparse point tagged as a symbolic link (to a file or a directory) or as a
-///   mount point (a directory junction);
+/// - a link: a reparse point whose tag is a name surrogate, which stands for another file
+///   (symbolic links to files or directories, directory junctions, and the like), or one of
+///   the reserved tags 0 and 1, which no file system driver owns (Wine gives its Unix links
+///   tag 0);
 /// - a directory: the directory attribute and not a link;
 /// - a reparse point with any other tag counts by its directory attribute alone.
 /// An entry is never both.

@@ -153,6 +153,12 @@ class FileSystem {
   virtual uint32_t deleteFile(std::string_view path) = 0;
   /// Deletes an empty directory, or a link to a directory or a junction, itself.
   virtual uint32_t deleteDirectory(std::string_view path) = 0;
+  /// Deletes the reparse point `path` itself (a link, a junction or any other kind), never
+  /// what it leads to, whether it stands for a file or a directory; its own read-only
+  /// attribute does not stand in the way. Refused with 50 when what the system opens for
+  /// `path` is not a reparse point: there is none, or the system can only reach the target
+  /// (as Wine with its Unix links, whose deletions reach their targets).
+  virtual uint32_t deleteLink(std::string_view path) = 0;
   /// The identity of the file `path` reaches, links followed; empty when it cannot be opened.
   virtual std::optional<FileIdentity> identityOf(std::string_view path) = 0;
   /// The file numbers of every entry of `dir` but "." and "..", from one pass over it, a

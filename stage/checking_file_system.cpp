@@ -149,6 +149,8 @@ uint32_t CheckingFileSystem::deleteFile(std::string_view) { return 0; }
 
 uint32_t CheckingFileSystem::deleteDirectory(std::string_view) { return 0; }
 
+uint32_t CheckingFileSystem::deleteLink(std::string_view) { return 0; }
+
 std::optional<FileIdentity> CheckingFileSystem::identityOf(std::string_view path) {
   return madeAt(path) == Made::kNothing ? real_.identityOf(path) : std::nullopt;
 }

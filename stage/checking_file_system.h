@@ -33,6 +33,7 @@ class CheckingFileSystem final : public FileSystem {
   SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) override;
   uint32_t deleteFile(std::string_view path) override;
   uint32_t deleteDirectory(std::string_view path) override;
+  uint32_t deleteLink(std::string_view path) override;
   std::optional<FileIdentity> identityOf(std::string_view path) override;
   std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) override;
   std::string location(std::string_view path) override;

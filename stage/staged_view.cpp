@@ -105,6 +105,8 @@ uint32_t StagedView::deleteFile(std::string_view path) { return real_.deleteFile
 
 uint32_t StagedView::deleteDirectory(std::string_view path) { return real_.deleteDirectory(path); }
 
+uint32_t StagedView::deleteLink(std::string_view path) { return real_.deleteLink(path); }
+
 std::optional<FileIdentity> StagedView::identityOf(std::string_view path) {
   if (!inSource(path).empty()) return std::nullopt;  // a copy of its own (CopiedFile)
   return real_.identityOf(path);

@@ -7,8 +7,10 @@
 namespace tovra {
 namespace {
 
-// Every call here reads or changes the item itself: the attributes, the deletions and the
-// attribute change act on a link, not on what it points to.
+// Every call here is for the item itself. A system whose calls on a link reach its target
+// (Wine with its Unix links) is never asked to delete or change a link with them: the walk
+// hands every link, and every item that resolves elsewhere, to deleteLink, which deletes
+// only a reparse point itself and refuses anything else.
 class FileSystemRemovalSteps final : public RemovalSteps {
  public:
   explicit FileSystemRemovalSteps(FileSystem& fs) : fs_(fs) {}
@@ -18,26 +20,30 @@ class FileSystemRemovalSteps final : public RemovalSteps {
     const SystemResult<ItemAttributes> item = fs_.itemAttributes(path);
     if (!item.ok()) return isAbsentError(item.code) ? ItemKind::kAbsent : ItemKind::kLeaf;
     const uint32_t attributes = item.value.attributes;
-    if ((attributes & kAttributeDirectory) == 0) return ItemKind::kLeaf;
-    if ((attributes & kAttributeReparsePoint) == 0) return ItemKind::kDirectory;
-    if (!item.value.reparseTag) return ItemKind::kLeaf;
-    return classifyEntry(attributes, *item.value.reparseTag).isDirectory ? ItemKind::kDirectory
-                                                                         : ItemKind::kLeaf;
+    if ((attributes & kAttributeReparsePoint) != 0 && !item.value.reparseTag) {
+      return ItemKind::kLink;
+    }
+    const EntryKind kind = classifyEntry(attributes, item.value.reparseTag.value_or(0));
+    if (kind.isLink) return ItemKind::kLink;
+    return kind.isDirectory ? ItemKind::kDirectory : ItemKind::kLeaf;
+  }
+
+  std::optional<std::string> location(const std::string& path) override {
+    return fs_.location(path);
   }
 
   Result<std::vector<DirectoryEntry>> list(const std::string& path) override {
     return listSorted(fs_, path);
   }
 
-  // A link to a directory, or a junction, carries the directory attribute and goes with the
-  // directory's deletion; a file's deletion refuses it.
   uint32_t deleteLeaf(const std::string& path) override {
     const SystemResult<ItemAttributes> item = fs_.itemAttributes(path);
     if (!item.ok() && isAbsentError(item.code)) return 0;
     if (item.ok()) tovra::clearReadOnly(fs_, path, item.value.attributes);
-    const bool directoryLink = item.ok() && (item.value.attributes & kAttributeDirectory) != 0;
-    return directoryLink ? fs_.deleteDirectory(path) : fs_.deleteFile(path);
+    return fs_.deleteFile(path);
   }
+
+  uint32_t deleteLink(const std::string& path) override { return fs_.deleteLink(path); }
 
   uint32_t deleteDirectory(const std::string& path) override { return fs_.deleteDirectory(path); }
 

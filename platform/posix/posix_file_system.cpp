@@ -80,6 +80,7 @@ SystemResult<std::unique_ptr<OpenFile>> PosixFileSystem::createForWriting(std::s
 }
 uint32_t PosixFileSystem::deleteFile(std::string_view) { return ENOSYS; }
 uint32_t PosixFileSystem::deleteDirectory(std::string_view) { return ENOSYS; }
+uint32_t PosixFileSystem::deleteLink(std::string_view) { return ENOSYS; }
 std::optional<FileIdentity> PosixFileSystem::identityOf(std::string_view) { return std::nullopt; }
 std::optional<std::vector<EntryIdentity>> PosixFileSystem::identitiesIn(std::string_view) {
   return std::nullopt;

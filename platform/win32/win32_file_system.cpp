@@ -178,6 +178,48 @@ uint32_t Win32FileSystem::deleteDirectory(std::string_view path) {
   return RemoveDirectoryW(wide->c_str()) ? 0 : GetLastError();
 }
 
+// The deletions of DeleteFileW and RemoveDirectoryW, carried out on a handle opened on the
+// item itself, so that what is checked is what goes: a handle on a reparse point says so in
+// its attributes, and one that does not is on what a link leads to (Wine opens its Unix links
+// as their targets, whatever the flags) or on an item that is no link at all.
+uint32_t Win32FileSystem::deleteLink(std::string_view path) {
+  const std::optional<std::wstring> wide = systemPath(path);
+  if (!wide) return kErrorInvalidArgument;
+  const KernelHandle item(
+      CreateFileW(wide->c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!item) return GetLastError();
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(item.get(), FileBasicInfo, &basic, sizeof basic)) {
+    return GetLastError();
+  }
+  if ((basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return ERROR_NOT_SUPPORTED;
+  if ((basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    // Reopened from the handle, not the path, so the attribute is cleared on the very item
+    // checked. Zero times leave the times as they are; only the bits an item can be given
+    // are set.
+    const KernelHandle writable(ReOpenFile(
+        item.get(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
+    if (!writable) return GetLastError();
+    constexpr DWORD kSettable = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY |
+                                FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    FILE_BASIC_INFO cleared{};
+    cleared.FileAttributes = basic.FileAttributes & kSettable;
+    if (cleared.FileAttributes == 0) cleared.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(writable.get(), FileBasicInfo, &cleared, sizeof cleared)) {
+      return GetLastError();
+    }
+  }
+  FILE_DISPOSITION_INFO dispose{TRUE};
+  if (!SetFileInformationByHandle(item.get(), FileDispositionInfo, &dispose, sizeof dispose)) {
+    return GetLastError();
+  }
+  return 0;
+}
+
 // Without MOVEFILE_COPY_ALLOWED the system only renames, which is one step on one volume;
 // without MOVEFILE_REPLACE_EXISTING an existing `to` is refused.
 uint32_t Win32RenamingFileSystem::rename(std::string_view from, std::string_view to) {

@@ -301,6 +301,9 @@ class Killed final : public FileSystem {
   uint32_t deleteDirectory(std::string_view path) override {
     return dead() ? kErrorAccessDenied : real_.deleteDirectory(path);
   }
+  uint32_t deleteLink(std::string_view path) override {
+    return dead() ? kErrorAccessDenied : real_.deleteLink(path);
+  }
   std::optional<FileIdentity> identityOf(std::string_view path) override {
     return dead() ? std::nullopt : real_.identityOf(path);
   }

@@ -72,6 +72,7 @@ struct MemoryFileSystem::Node {
   uint32_t attributes = 0;
   uint32_t reparseTag = 0;
   std::optional<std::string> target;  // a link's
+  bool unixLink = false;              // Wine's view of a Unix link: followed for every step
   std::string bytes;
   std::map<std::string, std::pair<std::string, std::shared_ptr<Node>>> children;  // by key
   uint64_t id = 0;
@@ -244,6 +245,22 @@ MemoryFileSystem::Found MemoryFileSystem::find(std::string_view path, bool follo
   return found;
 }
 
+MemoryFileSystem::Found MemoryFileSystem::findToChange(std::string_view path) const {
+  Found found = find(path, false);
+  if (found.node && found.node->unixLink) found = find(path, true);
+  return found;
+}
+
+std::optional<uint32_t> MemoryFileSystem::listedAttributes(const Node& node,
+                                                           std::string_view path) const {
+  if (!node.unixLink) return node.attributes == 0 ? kAttributeNormal : node.attributes;
+  const Found target = find(path, true);
+  if (!target.node) return std::nullopt;
+  const uint32_t attributes =
+      target.node->attributes == 0 ? kAttributeNormal : target.node->attributes;
+  return target.node->isDirectory() ? attributes | kAttributeReparsePoint : attributes;
+}
+
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::parentFor(std::string_view path,
                                                                     std::string& name,
                                                                     uint32_t& code) {
@@ -318,6 +335,14 @@ void MemoryFileSystem::addLink(std::string_view path, std::string_view target, b
   node->target = std::string(target);
   node->id = ++lastId_;
   place(path, std::move(node));
+}
+
+void MemoryFileSystem::addUnixLink(std::string_view path, std::string_view target,
+                                   bool toDirectory) {
+  addLink(path, target, toDirectory, 0);
+  const Found found = find(path, false);
+  found.node->unixLink = true;
+  if (!toDirectory) found.node->attributes = kAttributeArchive;
 }
 
 void MemoryFileSystem::addHardLink(std::string_view path, std::string_view existing) {
@@ -428,9 +453,10 @@ SystemResult<ItemAttributes> MemoryFileSystem::itemAttributes(std::string_view p
   const Found found = find(path, false);
   if (found.device) return {ItemAttributes{kAttributeArchive, std::nullopt}, 0};
   if (!found.node) return {{}, found.code};
+  const std::optional<uint32_t> attributes = listedAttributes(*found.node, path);
+  if (!attributes) return {{}, kErrorFileNotFound};
   ItemAttributes item;
-  item.attributes = found.node->attributes;
-  if (item.attributes == 0) item.attributes = kAttributeNormal;
+  item.attributes = *attributes;
   if ((item.attributes & kAttributeReparsePoint) != 0) item.reparseTag = found.node->reparseTag;
   return {item, 0};
 }
@@ -440,7 +466,7 @@ SystemResult<ItemAttributes> MemoryFileSystem::itemAttributes(std::string_view p
 uint32_t MemoryFileSystem::setAttributes(std::string_view path, uint32_t attributes) {
   record("setattr", path);
   if (const uint32_t code = injected(path, Step::kSetAttributes)) return code;
-  const Found found = find(path, false);
+  const Found found = findToChange(path);
   if (!found.node) return found.device ? kErrorAccessDenied : found.code;
   constexpr uint32_t kNature = kAttributeDirectory | kAttributeReparsePoint;
   const uint32_t wanted = attributes == kAttributeNormal ? 0 : attributes & ~kAttributeNormal;
@@ -459,8 +485,10 @@ Listing MemoryFileSystem::list(std::string_view path) {
   if (const uint32_t code = injected(path, Step::kListNext)) return {{}, code, "FindNextFile"};
   for (const auto& [key, entry] : found.node->children) {
     const Node& node = *entry.second;
-    listing.entries.push_back(ListedEntry{
-        entry.first, node.attributes == 0 ? kAttributeNormal : node.attributes, node.reparseTag});
+    const std::optional<uint32_t> attributes =
+        listedAttributes(node, joinPath(found.canonical, entry.first));
+    if (attributes)
+      listing.entries.push_back(ListedEntry{entry.first, *attributes, node.reparseTag});
   }
   if (const auto stray = listedNames_.find(lower(absolute(path))); stray != listedNames_.end()) {
     for (const std::string& name : stray->second)
@@ -525,7 +553,7 @@ SystemResult<std::unique_ptr<OpenFile>> MemoryFileSystem::createForWriting(std::
 uint32_t MemoryFileSystem::deleteFile(std::string_view path) {
   record("delete", path);
   if (const uint32_t code = injected(path, Step::kDeleteFile)) return code;
-  const Found found = find(path, false);
+  const Found found = findToChange(path);
   if (!found.node) return found.device ? kErrorAccessDenied : found.code;
   if ((found.node->attributes & (kAttributeDirectory | kAttributeReadOnly)) != 0) {
     return kErrorAccessDenied;
@@ -538,7 +566,7 @@ uint32_t MemoryFileSystem::deleteFile(std::string_view path) {
 uint32_t MemoryFileSystem::deleteDirectory(std::string_view path) {
   record("rmdir", path);
   if (const uint32_t code = injected(path, Step::kDeleteDirectory)) return code;
-  const Found found = find(path, false);
+  const Found found = findToChange(path);
   if (!found.node) return found.device ? kErrorDirectory : found.code;
   if ((found.node->attributes & kAttributeDirectory) == 0) return kErrorDirectory;
   if ((found.node->attributes & kAttributeReadOnly) != 0) return kErrorAccessDenied;
@@ -547,6 +575,20 @@ uint32_t MemoryFileSystem::deleteDirectory(std::string_view path) {
     return kErrorDirNotEmpty;
   }
   if (found.node->openCount > 0) return kErrorSharingViolation;
+  if (!found.parent) return kErrorAccessDenied;  // a drive's root
+  found.parent->children.erase(lower(found.name));
+  return 0;
+}
+
+uint32_t MemoryFileSystem::deleteLink(std::string_view path) {
+  record("unlink", path);
+  if (const uint32_t code = injected(path, Step::kDeleteLink)) return code;
+  const Found found = find(path, false);
+  if (!found.node) return found.device ? kErrorNotSupported : found.code;
+  const Node& node = *found.node;
+  if (node.unixLink || (node.attributes & kAttributeReparsePoint) == 0) return kErrorNotSupported;
+  if (!node.target && !node.children.empty()) return kErrorDirNotEmpty;
+  if (node.openCount > 0) return kErrorSharingViolation;
   if (!found.parent) return kErrorAccessDenied;  // a drive's root
   found.parent->children.erase(lower(found.name));
   return 0;

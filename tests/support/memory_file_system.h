@@ -32,6 +32,7 @@ enum class Step {
   kClose,             ///< the close of a file opened by this path
   kDeleteFile,        ///< deleteFile
   kDeleteDirectory,   ///< deleteDirectory
+  kDeleteLink,        ///< deleteLink
   kRename,            ///< rename, by the path renamed
 };
 
@@ -48,7 +49,8 @@ enum class Step {
 /// a target, as Wine follows its Unix links. What the system refuses is refused with its
 /// code: a read-only, hidden or system file or a directory for createForWriting (5), a
 /// read-only item for deletion (5), a non-empty directory (145), a file that is open for
-/// deletion (32), a missing item (2) or a missing directory on the way (3).
+/// deletion (32), a missing item (2) or a missing directory on the way (3). deleteLink
+/// deletes a reparse point itself and refuses anything else (50).
 class MemoryFileSystem final : public FileSystem {
  public:
   static constexpr std::string_view kCurrentDirectory = "C:\\work";
@@ -64,6 +66,11 @@ class MemoryFileSystem final : public FileSystem {
   /// a directory and a junction have; the tag tells which link it is.
   void addLink(std::string_view path, std::string_view target, bool toDirectory,
                uint32_t reparseTag = kReparseTagSymlink);
+  /// A Unix link as Wine shows it: one to a directory as a reparse point with tag 0, one to a
+  /// file as a plain file, each with its target's attributes, and none while its target is
+  /// missing. Every step reaches the target: deleting and setting attributes act on it, and
+  /// deleteLink is refused (50), since Wine opens the link itself for no one.
+  void addUnixLink(std::string_view path, std::string_view target, bool toDirectory);
   /// A second name of the file `existing` (a hard link): same bytes, same identity.
   void addHardLink(std::string_view path, std::string_view existing);
 
@@ -108,6 +115,7 @@ class MemoryFileSystem final : public FileSystem {
   SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) override;
   uint32_t deleteFile(std::string_view path) override;
   uint32_t deleteDirectory(std::string_view path) override;
+  uint32_t deleteLink(std::string_view path) override;
   std::optional<FileIdentity> identityOf(std::string_view path) override;
   std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) override;
   std::string location(std::string_view path) override;
@@ -124,6 +132,12 @@ class MemoryFileSystem final : public FileSystem {
   class File;
 
   Found find(std::string_view path, bool followLast) const;
+  /// What a deletion or an attribute change acts on: the item itself, or a Unix link's
+  /// target.
+  Found findToChange(std::string_view path) const;
+  /// The attributes `node`, found at `path`, is listed with; empty for a Unix link whose
+  /// target is missing, which is not listed.
+  std::optional<uint32_t> listedAttributes(const Node& node, std::string_view path) const;
   std::shared_ptr<Node> parentFor(std::string_view path, std::string& name, uint32_t& code);
   void place(std::string_view path, std::shared_ptr<Node> node);
   uint32_t injected(std::string_view path, Step step);

@@ -10,6 +10,7 @@
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
+#include "tests/support/child_process.h"
 
 namespace tovra::testing {
 namespace {
@@ -17,6 +18,77 @@ namespace {
 // The extended-length form at any length, so that the tests can build deep trees and name
 // items that the ordinary form would take for devices or strip of their trailing dots.
 std::wstring w(const std::string& path) { return win32::toWide(extendedLengthForm(path)); }
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The system's own name for what `handle` is open on; empty when it cannot tell.
+std::wstring finalName(HANDLE handle) {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (length == 0) return {};
+    if (length < name.size()) {
+      name.resize(length);
+      return name;
+    }
+    name.resize(length);
+  }
+}
+
+// Deletes the item `path` names through a handle on the item itself, and only when the
+// handle is that item, at its name in its directory: the system opens a link to a file or a
+// directory as its target wherever it cannot open the link itself (Wine with its Unix links),
+// and such a link is left alone rather than its target deleted. A read-only attribute is
+// cleared through the same handle.
+void deleteItself(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return;
+  const win32::KernelHandle item(CreateFileW(
+      w(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  const win32::KernelHandle parent(CreateFileW(w(path.substr(0, slash)).c_str(), 0, kShareAll,
+                                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                               nullptr));
+  if (!item || !parent) return;
+  const std::wstring itemName = finalName(item.get());
+  const std::wstring expected =
+      finalName(parent.get()) + L"\\" + win32::toWide(path.substr(slash + 1));
+  if (itemName.empty() ||
+      CompareStringOrdinal(itemName.c_str(), -1, expected.c_str(), -1, TRUE) != CSTR_EQUAL) {
+    return;
+  }
+  FILE_BASIC_INFO basic;
+  if (GetFileInformationByHandleEx(item.get(), FileBasicInfo, &basic, sizeof basic) &&
+      (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(item.get(), FileBasicInfo, &basic, sizeof basic);
+  }
+  FILE_DISPOSITION_INFO dispose{TRUE};
+  SetFileInformationByHandle(item.get(), FileDispositionInfo, &dispose, sizeof dispose);
+}
+
+// Runs one of the Linux side's own programs in the directory holding `path`, on the name of
+// `path` in it, and waits until `done` holds: Wine starts a Unix program given by its path on
+// the drive that maps the Unix root, but gives no process handle for it, so neither its end
+// nor its status comes back, and the effect is watched for, for a few seconds at most.
+template <typename Done>
+bool runUnix(const std::wstring& program, const std::wstring& arguments, const std::string& path,
+             Done done) {
+  const size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return false;
+  ChildSpec child;
+  child.program = L"Z:\\bin\\" + program;
+  child.commandLine = program + L" " + arguments + L" \"" + wide(path.substr(slash + 1)) + L"\"";
+  child.workingDirectory = wide(path.substr(0, slash));
+  (void)runChild(child);
+  for (int wait = 0; wait < 1000; ++wait) {
+    if (done()) return true;
+    Sleep(10);
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -103,21 +175,41 @@ bool setReadOnly(const std::string& path, bool readOnly) {
   return SetFileAttributesW(w(path).c_str(), next) != FALSE;
 }
 
+// A directory is entered only when it is one itself, not a reparse point (a link or a
+// junction), so that the walk never reaches what a link leads to.
 void removeTree(const std::string& path) {
-  setReadOnly(path, false);
-  if (!isDirectory(path)) {
-    DeleteFileW(w(path).c_str());
-    return;
+  const std::optional<uint32_t> attributes = attributesOf(path);
+  if (!attributes) return;
+  const bool realDirectory = (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                             (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  if (realDirectory) {
+    WIN32_FIND_DATAW entry;
+    const win32::FindHandle search(FindFirstFileW(w(path + "\\*").c_str(), &entry));
+    if (search) {
+      do {
+        const std::string name = win32::fromWide(entry.cFileName);
+        if (name != "." && name != "..") removeTree(path + "\\" + name);
+      } while (FindNextFileW(search.get(), &entry));
+    }
   }
-  WIN32_FIND_DATAW entry;
-  const win32::FindHandle search(FindFirstFileW(w(path + "\\*").c_str(), &entry));
-  if (search) {
-    do {
-      const std::string name = win32::fromWide(entry.cFileName);
-      if (name != "." && name != "..") removeTree(path + "\\" + name);
-    } while (FindNextFileW(search.get(), &entry));
+  deleteItself(path);
+}
+
+bool UnixLinks::available() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+UnixLinks::~UnixLinks() {
+  for (const std::string& link : links_) {
+    (void)runUnix(L"rm", L"-f", link, [&] { return !exists(link); });
   }
-  RemoveDirectoryW(w(path).c_str());
+}
+
+bool UnixLinks::make(const std::string& link, const std::string& target) {
+  if (!available()) return false;
+  links_.push_back(link);
+  return runUnix(L"ln", L"-s \"" + wide(target) + L"\"", link, [&] { return exists(link); });
 }
 
 }  // namespace tovra::testing

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovra::testing {
 
@@ -51,7 +52,32 @@ bool isDirectory(const std::string& path);
 std::optional<uint32_t> attributesOf(const std::string& path);
 /// Sets or clears the read-only attribute; false when the system refused.
 bool setReadOnly(const std::string& path, bool readOnly);
-/// Removes a tree, clearing read-only attributes on the way.
+/// Removes a tree, clearing read-only attributes on the way. Links and junctions are deleted
+/// as themselves and never entered; a link that the system can only open as its target is
+/// left where it is, so that nothing a link leads to is ever removed.
 void removeTree(const std::string& path);
+
+/// Symbolic links made on the Linux side under Wine, as a user there makes them with
+/// `ln -s`: Wine shows one to a directory as a reparse point with tag 0, and one to a file as
+/// the file it leads to. Each is removed with `rm` when the owner goes, since no Windows call
+/// removes such a link itself (Wine's deletions reach its target); own one after the tree
+/// that holds the links, so that they go first.
+class UnixLinks {
+ public:
+  /// Whether the tests run under Wine, where such links can be made.
+  static bool available();
+
+  UnixLinks() = default;
+  UnixLinks(const UnixLinks&) = delete;
+  UnixLinks& operator=(const UnixLinks&) = delete;
+  ~UnixLinks();
+
+  /// Makes the link `link` (a Windows path) to `target`, a Unix path taken from the link's
+  /// directory; true when it is there and leads to an existing item.
+  bool make(const std::string& link, const std::string& target);
+
+ private:
+  std::vector<std::string> links_;
+};
 
 }  // namespace tovra::testing

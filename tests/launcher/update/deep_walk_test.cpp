@@ -44,6 +44,10 @@ class Chain final : public CopySteps, public RemovalSteps {
   }
 
   ItemKind kindOf(const std::string&) override { return ItemKind::kDirectory; }
+  uint32_t deleteLink(const std::string& path) override {
+    faults.push_back("link at " + std::to_string(depthOf(path)));
+    return 0;
+  }
   uint32_t deleteLeaf(const std::string& path) override {
     // The file lies one level below the deepest directory.
     if (depthOf(path) != kDepth + 1) faults.push_back("file at " + std::to_string(depthOf(path)));

@@ -3,6 +3,8 @@
 // each failure with its word and path.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "launcher/update/entry_name.h"
 #include "launcher/update/remove_tree.h"
 #include "tests/support/memory_file_system.h"
@@ -18,7 +20,8 @@ using Names = std::vector<std::string>;
 Names changes(const MemoryFileSystem& fs) {
   Names out;
   for (const std::string& call : fs.calls) {
-    if (call.starts_with("delete ") || call.starts_with("rmdir ") || call.starts_with("setattr ")) {
+    if (call.starts_with("delete ") || call.starts_with("rmdir ") || call.starts_with("setattr ") ||
+        call.starts_with("unlink ")) {
       out.push_back(call);
     }
   }
@@ -51,8 +54,8 @@ TEST(TreeRemoval, LinksAreDeletedAndNeverFollowed) {
   const Error error = removeTree(fs, "C:\\u");
   EXPECT_FALSE(error) << error.text();
   EXPECT_EQ(fs.tree("C:\\outside"), "keep = \n");
-  // A link to a directory goes as a directory, the one to a file as a file.
-  EXPECT_EQ(changes(fs), (Names{"rmdir C:\\u\\to-dir", "delete C:\\u\\to-file", "rmdir C:\\u"}));
+  // Each goes as itself, whatever it leads to.
+  EXPECT_EQ(changes(fs), (Names{"unlink C:\\u\\to-dir", "unlink C:\\u\\to-file", "rmdir C:\\u"}));
 }
 
 TEST(TreeRemoval, AnUpdateDirectoryThatIsALinkLosesTheLinkAlone) {
@@ -62,7 +65,63 @@ TEST(TreeRemoval, AnUpdateDirectoryThatIsALinkLosesTheLinkAlone) {
   const Error error = removeTree(fs, "C:\\u");
   EXPECT_FALSE(error) << error.text();
   EXPECT_EQ(fs.tree("C:\\outside"), "keep = \n");
-  EXPECT_EQ(changes(fs), (Names{"rmdir C:\\u"}));
+  EXPECT_EQ(changes(fs), (Names{"unlink C:\\u"}));
+}
+
+// Whatever an entry resolves to outside the tree stays as it was: a reparse point whose tag
+// makes no link but leads elsewhere is deleted itself and never entered, and a Unix link, which
+// Wine lets no one delete as itself (its deletions reach the target), is refused and reported.
+TEST(TreeRemoval, NothingAnEntryResolvesToOutsideIsTouched) {
+  constexpr uint32_t kOtherTag = 0x80000013;  // IO_REPARSE_TAG_DEDUP
+  const std::string notSupported = "system message #50";
+  struct Case {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> stage;
+    std::string error;       // empty: success
+    std::string updateLeft;  // what stays of C:\app\update
+  };
+  const Case cases[] = {
+      {"a directory of another tag leading outside",
+       [](MemoryFileSystem& fs) {
+         fs.addLink("C:\\app\\update\\ext", "C:\\outside", true, kOtherTag);
+       },
+       "", "(no directory)"},
+      {"the update directory itself of another tag leading outside",
+       [](MemoryFileSystem& fs) { fs.addLink("C:\\app\\update", "C:\\outside", true, kOtherTag); },
+       "", "(no directory)"},
+      {"a directory leading back up the tree",
+       [](MemoryFileSystem& fs) {
+         fs.addDirectory("C:\\app\\update\\d");
+         fs.addLink("C:\\app\\update\\d\\up", "C:\\app\\update", true, kOtherTag);
+       },
+       "", "(no directory)"},
+      {"a Unix link to a directory",
+       [](MemoryFileSystem& fs) { fs.addUnixLink("C:\\app\\update\\ext", "C:\\outside", true); },
+       "remove C:\\app\\update\\ext: " + notSupported, "ext -> C:\\outside\n"},
+      {"a Unix link to a file",
+       [](MemoryFileSystem& fs) {
+         fs.addUnixLink("C:\\app\\update\\keep.txt", "C:\\outside\\keep.txt", false);
+       },
+       "remove C:\\app\\update\\keep.txt: " + notSupported, "keep.txt -> C:\\outside\\keep.txt\n"},
+      {"the update directory itself a Unix link",
+       [](MemoryFileSystem& fs) { fs.addUnixLink("C:\\app\\update", "C:\\outside", true); },
+       "remove C:\\app\\update: " + notSupported, "keep.txt = k [R]\nsub/\n  f = f\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    fs.addFile("C:\\outside\\keep.txt", "k", kAttributeReadOnly);
+    fs.addFile("C:\\outside\\sub\\f", "f");
+    fs.addFile("C:\\app\\update\\new.txt", "n");
+    c.stage(fs);
+    const std::string outside = fs.tree("C:\\outside");
+    EXPECT_EQ(removeTree(fs, "C:\\app\\update").text(), c.error);
+    EXPECT_EQ(fs.tree("C:\\outside"), outside);
+    EXPECT_EQ(fs.tree("C:\\app\\update"), c.updateLeft);
+    for (const std::string& call : changes(fs)) {
+      EXPECT_EQ(call.find("outside"), std::string::npos) << call;
+    }
+  }
 }
 
 TEST(TreeRemoval, ItemsThatVanishMeanwhileCountAsRemoved) {

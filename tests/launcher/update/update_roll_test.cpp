@@ -174,5 +174,72 @@ TEST_F(UpdateRoll, AStagedTreeHoldingItsOwnUpdateDirectoryIsRefusedAlikeEveryRun
   }
 }
 
+// Real Unix links made on the Linux side, as Wine shows them: one to a directory is a
+// reparse point with tag 0 and counts as a link, one to a file looks like the file itself.
+// Whatever they lead to outside the base directory stays as it was, with and without the
+// removal; where the removal cannot delete such a link as itself, it says so and fails.
+TEST(UpdateRollWithUnixLinks, NothingOutsideTheBaseDirectoryIsChanged) {
+  if (!UnixLinks::available()) GTEST_SKIP() << "Unix links are made under Wine only";
+  struct Case {
+    const char* what;
+    const char* link;     // relative to the base directory
+    const char* target;   // from the link's directory
+    const char* failing;  // the entry the removal reports, relative to the update directory
+    const char* copied;   // what the copy leaves in the base directory
+  };
+  const Case cases[] = {
+      {"a link to an outside directory", "update\\ext", "../../outside", "\\ext",
+       "new.txt = new\n"},
+      {"a link to an outside file", "update\\keep.txt", "../../outside/keep.txt", "\\keep.txt",
+       "keep.txt (ro) = keep\nnew.txt = new\n"},
+      {"the update directory itself a link", "update", "../outside", "",
+       "keep.txt (ro) = keep\nsub\\\nsub\\f = f\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool clean : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (clean ? ", removed" : ", kept"));
+      const Application app;
+      const std::string outside = app.temp / "outside";
+      ASSERT_TRUE(makeDirectory(outside));
+      ASSERT_TRUE(writeFile(outside + "\\keep.txt", "keep"));
+      ASSERT_TRUE(setReadOnly(outside + "\\keep.txt", true));
+      ASSERT_TRUE(makeDirectory(outside + "\\sub"));
+      ASSERT_TRUE(writeFile(outside + "\\sub\\f", "f"));
+      if (std::string_view(c.link) != "update") {
+        ASSERT_TRUE(makeDirectory(app.update));
+        ASSERT_TRUE(writeFile(app.update + "\\new.txt", "new"));
+      }
+      UnixLinks links;  // after the tree, so that the links go before it
+      ASSERT_TRUE(links.make(app.base + "\\" + c.link, c.target));
+      const std::string before = describeTree(outside);
+      ASSERT_EQ(before, "keep.txt (ro) = keep\nsub\\\nsub\\f = f\n");
+
+      const LauncherRun result = app.run(true, clean);
+      const std::string rolled = app.readConfLine() + "update dir at path " + app.printed() + "\n";
+      if (clean) {
+        EXPECT_EQ(result.out, rolled + "update clean error remove " + app.printed() + c.failing +
+                                  ": " + win32::systemMessage(ERROR_NOT_SUPPORTED));
+        EXPECT_EQ(result.exitCode, kFailed);
+      } else {
+        EXPECT_EQ(result.out, rolled + app.launched());
+        EXPECT_EQ(result.exitCode, kJavaStatus);
+      }
+      EXPECT_EQ(describeTree(outside), before);
+      EXPECT_TRUE(isReadOnly(outside + "\\keep.txt"));
+      for (const char* name : {"keep.txt", "new.txt", "sub"}) {
+        SCOPED_TRACE(name);
+        const std::string copy = app.base + "\\" + name;
+        EXPECT_EQ(exists(copy), std::string_view(c.copied).find(name) != std::string_view::npos);
+      }
+      EXPECT_EQ(readFile(app.base + "\\new.txt").value_or(""),
+                std::string_view(c.link) == "update" ? "" : "new");
+      // The staged file beside a link is removed all the same.
+      if (clean && std::string_view(c.link) != "update") {
+        EXPECT_FALSE(exists(app.update + "\\new.txt"));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tovra::testing

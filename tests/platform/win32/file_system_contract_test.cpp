@@ -25,6 +25,11 @@ struct SystemSide {
   }
   void directory(const std::string& path) { ASSERT_TRUE(testing::makeDirectory(path)); }
   std::optional<std::string> bytes(const std::string& path) { return testing::readFile(path); }
+  // A link beside its target, made on the Linux side.
+  bool unixLink(const std::string& link, const std::string& target, bool /*toDirectory*/) {
+    return links.make(link, target);
+  }
+  testing::UnixLinks links;  // after the tree, so that the links go before it
 };
 
 // The same tree in memory.
@@ -37,6 +42,10 @@ struct MemorySide {
   }
   void directory(const std::string& path) { fs.addDirectory(path); }
   std::optional<std::string> bytes(const std::string& path) { return fs.bytesOf(path); }
+  bool unixLink(const std::string& link, const std::string& target, bool toDirectory) {
+    fs.addUnixLink(link, root() + "\\" + target, toDirectory);
+    return true;
+  }
 };
 
 template <typename Side>
@@ -207,6 +216,32 @@ TYPED_TEST(FileSystemContract, IdentitiesTellFilesApartAndSpellingsTogether) {
   EXPECT_NE(fs.identityOf(this->at("b.txt")), a);
   EXPECT_FALSE(fs.identityOf(this->at("missing.txt")));
   EXPECT_EQ(fs.location(this->at("a.txt")), fs.location(this->side.root() + "/x/../A.TXT"));
+}
+
+// Wine's view of a Unix link, which the in-memory file system must show for the removal's
+// tests to mean anything: one to a directory lists as a link, one to a file as a plain file,
+// both resolve to their targets, and neither can be deleted as itself.
+TYPED_TEST(FileSystemContract, AUnixLinkIsSeenAsWineShowsIt) {
+  if (!testing::UnixLinks::available()) GTEST_SKIP() << "Unix links are made under Wine only";
+  this->side.directory(this->at("target"));
+  this->side.file(this->at("target\\f"), "f");
+  ASSERT_TRUE(this->side.unixLink(this->at("dirlink"), "target", true));
+  ASSERT_TRUE(this->side.unixLink(this->at("filelink"), "target/f", false));
+  FileSystem& fs = this->side.fs;
+  const Result<std::vector<DirectoryEntry>> listing = listSorted(fs, this->side.root());
+  ASSERT_TRUE(listing.ok()) << listing.error().text();
+  std::string seen;
+  for (const DirectoryEntry& entry : listing.value()) {
+    seen += entry.name + (entry.isLink ? "@ " : entry.isDirectory ? "/ " : " ");
+  }
+  EXPECT_EQ(seen, "dirlink@ filelink target/ ");
+  EXPECT_EQ(fs.location(this->at("dirlink")), fs.location(this->at("target")));
+  EXPECT_EQ(fs.location(this->at("filelink")), fs.location(this->at("target\\f")));
+  for (const char* name : {"dirlink", "filelink", "target", "target\\f"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fs.deleteLink(this->at(name)), kErrorNotSupported);
+  }
+  EXPECT_EQ(this->side.bytes(this->at("target\\f")), "f");
 }
 
 }  // namespace
