@@ -72,7 +72,8 @@ void deleteItself(const std::string& path) {
 // Runs one of the Linux side's own programs in the directory holding `path`, on the name of
 // `path` in it, and waits until `done` holds: Wine starts a Unix program given by its path on
 // the drive that maps the Unix root, but gives no process handle for it, so neither its end
-// nor its status comes back, and the effect is watched for, for a few seconds at most.
+// nor its status comes back, and the effect is watched for: for up to a minute, since a
+// loaded machine may take seconds to start it, and the wait ends as soon as it is seen.
 template <typename Done>
 bool runUnix(const std::wstring& program, const std::wstring& arguments, const std::string& path,
              Done done) {
@@ -83,7 +84,7 @@ bool runUnix(const std::wstring& program, const std::wstring& arguments, const s
   child.commandLine = program + L" " + arguments + L" \"" + wide(path.substr(slash + 1)) + L"\"";
   child.workingDirectory = wide(path.substr(0, slash));
   (void)runChild(child);
-  for (int wait = 0; wait < 1000; ++wait) {
+  for (int wait = 0; wait < 6000; ++wait) {
     if (done()) return true;
     Sleep(10);
   }
