@@ -11,30 +11,27 @@
 
 namespace tovra {
 
-bool isAbsentError(uint32_t code) {
-  return code == kErrorFileNotFound || code == kErrorPathNotFound || code == kErrorBadNetPath;
+std::string failureMessage(FileReader& fs, const SystemError& error) {
+  if (error.code == kErrorInvalidArgument) return std::string(kInvalidArgument);
+  if (error.code == kErrorShortWrite) return "short write";
+  return fs.message(error);
 }
 
-std::string failureMessage(FileSystem& fs, uint32_t code) {
-  if (code == kErrorInvalidArgument) return std::string(kInvalidArgument);
-  if (code == kErrorShortWrite) return "short write";
-  return fs.message(code);
+Error systemFailure(FileReader& fs, std::string_view step, std::string_view path,
+                    const SystemError& error) {
+  return Error::failure(pathStepText(step, path, failureMessage(fs, error)));
 }
 
-Error systemFailure(FileSystem& fs, std::string_view step, std::string_view path, uint32_t code) {
-  return Error::failure(pathStepText(step, path, failureMessage(fs, code)));
+Error systemFailure(FileReader& fs, std::string_view path, const SystemError& error) {
+  return systemFailure(fs, error.step, path, error);
 }
 
-Error statusError(FileSystem& fs, const StatusQuery& query, std::string_view path) {
-  return systemFailure(fs, query.step, path, query.errorCode);
-}
-
-Result<std::vector<DirectoryEntry>> listSorted(FileSystem& fs, std::string_view path) {
+Result<std::vector<DirectoryEntry>> listSorted(FileReader& fs, std::string_view path) {
   Listing listing = fs.list(path);
-  if (listing.code != 0) return systemFailure(fs, listing.step, path, listing.code);
+  if (!listing.ok()) return systemFailure(fs, path, listing.error);
   std::vector<DirectoryEntry> entries;
-  entries.reserve(listing.entries.size());
-  for (ListedEntry& listed : listing.entries) {
+  entries.reserve(listing.value.size());
+  for (ListedEntry& listed : listing.value) {
     const EntryKind kind = classifyEntry(listed.attributes, listed.reparseTag);
     entries.push_back(DirectoryEntry{std::move(listed.name), kind.isDirectory, kind.isLink});
   }
@@ -44,16 +41,19 @@ Result<std::vector<DirectoryEntry>> listSorted(FileSystem& fs, std::string_view 
   return entries;
 }
 
+EntryKind classifyItem(const ItemAttributes& item) {
+  if ((item.attributes & kAttributeReparsePoint) != 0 && !item.reparseTag) {
+    return EntryKind{false, true};
+  }
+  return classifyEntry(item.attributes, item.reparseTag.value_or(0));
+}
+
 namespace {
 
-// Whether `path` itself is a directory, not a link to one. A reparse point whose tag cannot
-// be read is not one.
+// Whether `path` itself is a directory, not a link to one.
 bool isPlainDirectory(FileSystem& fs, std::string_view path) {
   const SystemResult<ItemAttributes> item = fs.itemAttributes(path);
-  if (!item.ok()) return false;
-  const bool reparsePoint = (item.value.attributes & kAttributeReparsePoint) != 0;
-  if (reparsePoint && !item.value.reparseTag) return false;
-  return classifyEntry(item.value.attributes, item.value.reparseTag.value_or(0)).isDirectory;
+  return item.ok() && classifyItem(item.value).isDirectory;
 }
 
 }  // namespace
@@ -66,22 +66,24 @@ bool isPlainDirectory(FileSystem& fs, std::string_view path) {
 // missing levels costs no call stack per level.
 Error makeDirectories(FileSystem& fs, std::string_view path) {
   std::vector<std::string> missing;
-  std::string next(path);
+  std::string above;  // the text `next` names once it is above `path`
+  std::string_view next = path;
   while (!next.empty()) {
     const StatusQuery query = fs.status(next);
-    if (query.status) {
-      if (query.status->isDirectory) break;
-      return systemFailure(fs, "mkdir", next, kErrorPathNotFound);
+    if (query.ok()) {
+      if (query.value.isDirectory) break;
+      return systemFailure(fs, "mkdir", next, {kErrorPathNotFound});
     }
     std::string parent = parentPath(next);
-    missing.push_back(std::move(next));
-    next = std::move(parent);
+    missing.emplace_back(next);
+    above = std::move(parent);
+    next = above;
   }
   for (auto directory = missing.rbegin(); directory != missing.rend(); ++directory) {
-    const uint32_t code = fs.makeDirectory(*directory);
-    if (code == 0) continue;
-    if (code == kErrorInvalidArgument || !isPlainDirectory(fs, *directory)) {
-      return systemFailure(fs, "mkdir", *directory, code);
+    const SystemError made = fs.makeDirectory(*directory);
+    if (!made) continue;
+    if (made.code == kErrorInvalidArgument || !isPlainDirectory(fs, *directory)) {
+      return systemFailure(fs, "mkdir", *directory, made);
     }
   }
   return {};
@@ -89,8 +91,8 @@ Error makeDirectories(FileSystem& fs, std::string_view path) {
 
 // Zero would tell the system to leave the attributes as they are, so a set without any is
 // written as normal.
-uint32_t clearReadOnly(FileSystem& fs, std::string_view path, uint32_t attributes) {
-  if ((attributes & kAttributeReadOnly) == 0) return 0;
+SystemError clearReadOnly(FileSystem& fs, std::string_view path, uint32_t attributes) {
+  if ((attributes & kAttributeReadOnly) == 0) return {};
   const uint32_t rest = attributes & ~kAttributeReadOnly;
   return fs.setAttributes(path, rest == 0 ? kAttributeNormal : rest);
 }
@@ -98,18 +100,18 @@ uint32_t clearReadOnly(FileSystem& fs, std::string_view path, uint32_t attribute
 Error setPermissions(FileSystem& fs, std::string_view path, uint32_t permissions) {
   constexpr uint32_t kOwnerWrite = 0200;
   const SystemResult<ItemAttributes> item = fs.itemAttributes(path);
-  if (!item.ok()) return systemFailure(fs, "chmod", path, item.code);
+  if (!item.ok()) return systemFailure(fs, "chmod", path, item.error);
   const uint32_t attributes = item.value.attributes;
   uint32_t next = (permissions & kOwnerWrite) != 0 ? attributes & ~kAttributeReadOnly
                                                    : attributes | kAttributeReadOnly;
   if (next == 0) next = kAttributeNormal;
-  if (const uint32_t code = fs.setAttributes(path, next)) {
-    return systemFailure(fs, "chmod", path, code);
+  if (const SystemError set = fs.setAttributes(path, next)) {
+    return systemFailure(fs, "chmod", path, set);
   }
   return {};
 }
 
-Result<std::optional<std::string>> readRest(FileSystem& fs, OpenFile& file, std::string_view path,
+Result<std::optional<std::string>> readRest(FileReader& fs, OpenFile& file, std::string_view path,
                                             size_t sizeHint, size_t maxBytes) {
   // One allocation of the size the file had, read in place; then reads until the end, so a
   // file that grew meanwhile is still read whole and one that shrank ends where it ends.
@@ -118,7 +120,7 @@ Result<std::optional<std::string>> readRest(FileSystem& fs, OpenFile& file, std:
   while (used < bytes.size()) {
     const SystemResult<size_t> got =
         file.read(std::span<char>(bytes.data() + used, bytes.size() - used));
-    if (!got.ok()) return systemFailure(fs, "read", path, got.code);
+    if (!got.ok()) return systemFailure(fs, "read", path, got.error);
     if (got.value == 0) break;
     used += got.value;
   }
@@ -126,24 +128,24 @@ Result<std::optional<std::string>> readRest(FileSystem& fs, OpenFile& file, std:
   std::array<char, size_t{16} * 1024> more;
   for (;;) {
     const SystemResult<size_t> got = file.read(more);
-    if (!got.ok()) return systemFailure(fs, "read", path, got.code);
+    if (!got.ok()) return systemFailure(fs, "read", path, got.error);
     if (got.value == 0) return std::optional(std::move(bytes));
     bytes.append(more.data(), got.value);
     if (bytes.size() > maxBytes) return std::optional<std::string>();
   }
 }
 
-Result<std::optional<std::string>> readWholeFile(FileSystem& fs, std::string_view path,
+Result<std::optional<std::string>> readWholeFile(FileReader& fs, std::string_view path,
                                                  size_t maxBytes) {
   // The system would report a missing directory for an empty path; it names no file at all.
-  if (path.empty()) return systemFailure(fs, "open", path, kErrorFileNotFound);
+  if (path.empty()) return systemFailure(fs, "open", path, {kErrorFileNotFound});
   // The system takes a path up to its first zero: one with a zero would name another file.
   if (path.find('\0') != std::string_view::npos) {
-    return systemFailure(fs, "open", path, kErrorInvalidArgument);
+    return systemFailure(fs, "open", path, {kErrorInvalidArgument});
   }
   // A directory opens too, and then fails on reading.
   SystemResult<std::unique_ptr<OpenFile>> file = fs.openForReading(path);
-  if (!file.ok()) return systemFailure(fs, "open", path, file.code);
+  if (!file.ok()) return systemFailure(fs, "open", path, file.error);
   const std::optional<uint64_t> size = file.value->size();
   if (size && *size > maxBytes) return std::optional<std::string>();
   return readRest(fs, *file.value, path, size ? static_cast<size_t>(*size) : 0, maxBytes);

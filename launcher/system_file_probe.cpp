@@ -5,9 +5,9 @@ namespace tovra {
 
 ProbeResult probeFile(FileSystem& fs, const std::string& path) {
   const StatusQuery query = fs.status(path);
-  if (query.status) return query.status->isDirectory ? ProbeResult::kNotAFile : ProbeResult::kFile;
-  return query.errorCode == kErrorPathNotFound ? ProbeResult::kNoSuchDirectory
-                                               : ProbeResult::kNotAFile;
+  if (query.ok()) return query.value.isDirectory ? ProbeResult::kNotAFile : ProbeResult::kFile;
+  return query.error.code == kErrorPathNotFound ? ProbeResult::kNoSuchDirectory
+                                                : ProbeResult::kNotAFile;
 }
 
 bool reachSameFile(FileSystem& fs, const std::string& first, const std::string& second) {

@@ -7,24 +7,22 @@
 namespace tovra::stage {
 namespace {
 
-constexpr uint32_t kErrorAlreadyExists = 183;
-
 // One spelling per item: Windows takes either slash and any ASCII letter case alike.
 std::string keyOf(std::string_view path) { return asciiLowered(cleanPath(path)); }
 
 // Takes every byte and holds none: the roll's copy writes and flushes into it.
 class NowhereFile final : public OpenFile {
  public:
-  SystemResult<size_t> read(std::span<char>) override { return {0, 0}; }
-  SystemResult<size_t> write(std::span<const char> bytes) override { return {bytes.size(), 0}; }
-  uint32_t flush() override { return 0; }
-  uint32_t close() override { return 0; }
+  SystemResult<size_t> read(std::span<char>) override { return {0, {}}; }
+  SystemResult<size_t> write(std::span<const char> bytes) override { return {bytes.size(), {}}; }
+  SystemError flush() override { return {}; }
+  SystemError close() override { return {}; }
   std::optional<uint32_t> attributes() override { return kAttributeArchive; }
   std::optional<FileIdentity> identity() override { return std::nullopt; }
   std::optional<uint64_t> size() override { return 0; }
 };
 
-SystemResult<std::unique_ptr<OpenFile>> nowhere() { return {std::make_unique<NowhereFile>(), 0}; }
+SystemResult<std::unique_ptr<OpenFile>> nowhere() { return {std::make_unique<NowhereFile>(), {}}; }
 
 }  // namespace
 
@@ -40,49 +38,49 @@ CheckingFileSystem::Made CheckingFileSystem::madeAt(std::string_view path) const
   }
 }
 
-uint32_t CheckingFileSystem::parentMissing(std::string_view path) {
+WindowsCode CheckingFileSystem::parentMissing(std::string_view path) {
   const std::string parent = parentPath(cleanPath(path));
-  if (parent.empty()) return 0;
+  if (parent.empty()) return {};
   const Made made = madeAt(parent);
-  if (made == Made::kDirectory) return 0;
+  if (made == Made::kDirectory) return {};
   if (made != Made::kNothing) return kErrorPathNotFound;
-  const StatusQuery query = real_.status(parent);
-  return query.status && query.status->isDirectory ? 0 : kErrorPathNotFound;
+  const StatusQuery query = next().status(parent);
+  return query.ok() && query.value.isDirectory ? WindowsCode() : kErrorPathNotFound;
 }
 
 StatusQuery CheckingFileSystem::status(std::string_view path) {
   switch (madeAt(path)) {
     case Made::kDirectory:
-      return {FileStatus{true, kWritablePermissions | kDirectoryPermissions}, 0, {}};
+      return {FileStatus{true, kWritablePermissions | kDirectoryPermissions}, {}};
     case Made::kFile:
-      return {FileStatus{false, kWritablePermissions}, 0, {}};
+      return {FileStatus{false, kWritablePermissions}, {}};
     case Made::kInside:
-      return {std::nullopt, kErrorFileNotFound, "CreateFile"};
+      return {{}, {kErrorFileNotFound, "CreateFile"}};
     case Made::kNothing:
       break;
   }
-  return real_.status(path);
+  return next().status(path);
 }
 
 SystemResult<ItemAttributes> CheckingFileSystem::itemAttributes(std::string_view path) {
   switch (madeAt(path)) {
     case Made::kDirectory:
-      return {ItemAttributes{kAttributeDirectory, std::nullopt}, 0};
+      return {ItemAttributes{kAttributeDirectory, std::nullopt}, {}};
     case Made::kFile:
-      return {ItemAttributes{kAttributeArchive, std::nullopt}, 0};
+      return {ItemAttributes{kAttributeArchive, std::nullopt}, {}};
     case Made::kInside:
-      return {{}, kErrorFileNotFound};
+      return {{}, {kErrorFileNotFound}};
     case Made::kNothing:
       break;
   }
-  return real_.itemAttributes(path);
+  return next().itemAttributes(path);
 }
 
-uint32_t CheckingFileSystem::setAttributes(std::string_view path, uint32_t) {
+SystemError CheckingFileSystem::setAttributes(std::string_view path, uint32_t) {
   const Made made = madeAt(path);
-  if (made == Made::kDirectory || made == Made::kFile) return 0;
-  if (made == Made::kInside) return kErrorFileNotFound;
-  return real_.itemAttributes(path).code;
+  if (made == Made::kDirectory || made == Made::kFile) return {};
+  if (made == Made::kInside) return {kErrorFileNotFound};
+  return next().itemAttributes(path).error;
 }
 
 Listing CheckingFileSystem::list(std::string_view path) {
@@ -91,20 +89,20 @@ Listing CheckingFileSystem::list(std::string_view path) {
       return {};
     case Made::kFile:
     case Made::kInside:
-      return {{}, kErrorPathNotFound, "readdir"};
+      return {{}, {kErrorPathNotFound, "readdir"}};
     case Made::kNothing:
       break;
   }
-  return real_.list(path);
+  return next().list(path);
 }
 
-uint32_t CheckingFileSystem::makeDirectory(std::string_view path) {
+SystemError CheckingFileSystem::makeDirectory(std::string_view path) {
   const Made made = madeAt(path);
-  if (made == Made::kDirectory || made == Made::kFile) return kErrorAlreadyExists;
-  if (made == Made::kNothing && real_.itemAttributes(path).ok()) return kErrorAlreadyExists;
-  if (const uint32_t code = parentMissing(path)) return code;
+  if (made == Made::kDirectory || made == Made::kFile) return {kErrorAlreadyExists};
+  if (made == Made::kNothing && next().itemAttributes(path).ok()) return {kErrorAlreadyExists};
+  if (const WindowsCode code = parentMissing(path)) return {code};
   directories_.insert(keyOf(path));
-  return 0;
+  return {};
 }
 
 SystemResult<std::unique_ptr<OpenFile>> CheckingFileSystem::openForReading(std::string_view path) {
@@ -113,46 +111,50 @@ SystemResult<std::unique_ptr<OpenFile>> CheckingFileSystem::openForReading(std::
     case Made::kFile:
       return nowhere();
     case Made::kInside:
-      return {nullptr, kErrorFileNotFound};
+      return {nullptr, {kErrorFileNotFound}};
     case Made::kNothing:
       break;
   }
-  return real_.openForReading(path);
+  return next().openForReading(path);
 }
 
 SystemResult<std::unique_ptr<OpenFile>> CheckingFileSystem::createForWriting(
     std::string_view path) {
   switch (madeAt(path)) {
     case Made::kDirectory:
-      return {nullptr, kErrorAccessDenied};
+      return {nullptr, {kErrorAccessDenied}};
     case Made::kFile:
       return nowhere();
     case Made::kInside:
     case Made::kNothing:
       break;
   }
-  const SystemResult<ItemAttributes> item = real_.itemAttributes(path);
+  const SystemResult<ItemAttributes> item = next().itemAttributes(path);
   if (item.ok()) {
     // A link to a file is opened through; its target's attributes are the ones that count.
-    const StatusQuery query = real_.status(path);
-    if (query.status && query.status->isDirectory) return {nullptr, kErrorAccessDenied};
+    const StatusQuery query = next().status(path);
+    if (query.ok() && query.value.isDirectory) return {nullptr, {kErrorAccessDenied}};
     constexpr uint32_t kRefused = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
-    if ((item.value.attributes & kRefused) != 0) return {nullptr, kErrorAccessDenied};
+    if ((item.value.attributes & kRefused) != 0) return {nullptr, {kErrorAccessDenied}};
     return nowhere();
   }
-  if (const uint32_t code = parentMissing(path)) return {nullptr, code};
+  if (const WindowsCode code = parentMissing(path)) return {nullptr, {code}};
   files_.insert(keyOf(path));
   return nowhere();
 }
 
-uint32_t CheckingFileSystem::deleteFile(std::string_view) { return 0; }
+SystemError CheckingFileSystem::deleteFile(std::string_view) { return {}; }
 
-uint32_t CheckingFileSystem::deleteDirectory(std::string_view) { return 0; }
+SystemError CheckingFileSystem::deleteDirectory(std::string_view) { return {}; }
 
-uint32_t CheckingFileSystem::deleteLink(std::string_view) { return 0; }
+SystemError CheckingFileSystem::deleteLink(std::string_view) { return {}; }
+
+SystemError CheckingFileSystem::rename(std::string_view, std::string_view) {
+  return {kErrorNotSupported};
+}
 
 std::optional<FileIdentity> CheckingFileSystem::identityOf(std::string_view path) {
-  return madeAt(path) == Made::kNothing ? real_.identityOf(path) : std::nullopt;
+  return madeAt(path) == Made::kNothing ? next().identityOf(path) : std::nullopt;
 }
 
 std::optional<std::vector<EntryIdentity>> CheckingFileSystem::identitiesIn(std::string_view dir) {
@@ -165,11 +167,7 @@ std::optional<std::vector<EntryIdentity>> CheckingFileSystem::identitiesIn(std::
     case Made::kNothing:
       break;
   }
-  return real_.identitiesIn(dir);
+  return next().identitiesIn(dir);
 }
-
-std::string CheckingFileSystem::location(std::string_view path) { return real_.location(path); }
-
-std::string CheckingFileSystem::message(uint32_t code) { return real_.message(code); }
 
 }  // namespace tovra::stage

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/file_system.h"
+#include "base/forwarding_file_system.h"
 
 namespace tovra::stage {
 
@@ -19,35 +19,34 @@ namespace tovra::stage {
 /// - creating a file: refused for a directory or a read-only, hidden or system file (5),
 ///   or where its parent is not a directory (3);
 /// - setting attributes: taken wherever there is an item;
-/// - deleting: never asked by a copy, taken.
-class CheckingFileSystem final : public FileSystem {
+/// - deleting: never asked by a copy, taken;
+/// - renaming: never asked by a copy, refused as not supported (50).
+class CheckingFileSystem final : public ForwardingFileSystem {
  public:
-  explicit CheckingFileSystem(FileSystem& real) : real_(real) {}
+  explicit CheckingFileSystem(FileSystem& real) : ForwardingFileSystem(real) {}
 
   StatusQuery status(std::string_view path) override;
-  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override;
-  uint32_t setAttributes(std::string_view path, uint32_t attributes) override;
   Listing list(std::string_view path) override;
-  uint32_t makeDirectory(std::string_view path) override;
   SystemResult<std::unique_ptr<OpenFile>> openForReading(std::string_view path) override;
+  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override;
+  SystemError setAttributes(std::string_view path, uint32_t attributes) override;
+  SystemError makeDirectory(std::string_view path) override;
   SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) override;
-  uint32_t deleteFile(std::string_view path) override;
-  uint32_t deleteDirectory(std::string_view path) override;
-  uint32_t deleteLink(std::string_view path) override;
+  SystemError deleteFile(std::string_view path) override;
+  SystemError deleteDirectory(std::string_view path) override;
+  SystemError deleteLink(std::string_view path) override;
+  SystemError rename(std::string_view from, std::string_view to) override;
   std::optional<FileIdentity> identityOf(std::string_view path) override;
   std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) override;
-  std::string location(std::string_view path) override;
-  std::string message(uint32_t code) override;
 
  private:
   enum class Made { kNothing, kDirectory, kFile, kInside };
   /// What the roll made at `path`; kInside when it made a directory above it, so nothing
   /// is there yet.
   Made madeAt(std::string_view path) const;
-  /// 0 when `path`'s parent is a directory now, else the code for a missing path.
-  uint32_t parentMissing(std::string_view path);
+  /// Success when `path`'s parent is a directory now, else the code for a missing path.
+  WindowsCode parentMissing(std::string_view path);
 
-  FileSystem& real_;
   std::set<std::string> directories_;  // as keyOf gives them
   std::set<std::string> files_;
 };

@@ -2,8 +2,8 @@
 #include "stage/file_system_stage.h"
 
 #include "base/windows_path.h"
-#include "launcher/update/copy_dir.h"
-#include "launcher/update/remove_tree.h"
+#include "launcher/update/tree_copy.h"
+#include "launcher/update/tree_removal.h"
 #include "stage/checking_file_system.h"
 #include "stage/staged_view.h"
 
@@ -29,12 +29,14 @@ class Collector final : public CopyObserver {
 Result<bool> FileSystemStage::exists(const std::string& path) {
   const SystemResult<ItemAttributes> item = fs_.itemAttributes(path);
   if (item.ok()) return true;
-  if (isAbsentError(item.code)) return false;
-  return systemFailure(fs_, "stat", path, item.code);
+  if (isAbsentError(item.error.code)) return false;
+  return systemFailure(fs_, "stat", path, item.error);
 }
 
 Error FileSystemStage::rename(const std::string& from, const std::string& to) {
-  if (const uint32_t code = fs_.rename(from, to)) return systemFailure(fs_, "rename", from, code);
+  if (const SystemError renamed = fs_.rename(from, to)) {
+    return systemFailure(fs_, "rename", from, renamed);
+  }
   return {};
 }
 
@@ -42,19 +44,19 @@ Error FileSystemStage::removeTree(const std::string& path) { return tovra::remov
 
 bool FileSystemStage::isStaged(const std::string& updateDir) {
   const StatusQuery query = fs_.status(updateDir);
-  return query.status || !isAbsentError(query.errorCode);
+  return query.ok() || !isAbsentError(query.error.code);
 }
 
 // A source inside what the switch replaces would be taken away with it.
 Error FileSystemStage::checkSource(const std::string& source, const StageNames& names) {
   const StatusQuery query = fs_.status(source);
-  if (!query.status) return statusError(fs_, query, source);
-  if (!query.status->isDirectory) {
+  if (!query.ok()) return systemFailure(fs_, source, query.error);
+  if (!query.value.isDirectory) {
     return Error::failure("source " + source + " is not a directory");
   }
-  const std::string where = fs_.location(source);
+  const std::string where = fs_.location(source).value_or(source);
   for (const std::string* dir : {&names.update, &names.building, &names.ready, &names.retired}) {
-    if (isSameOrInside(where, fs_.location(*dir))) {
+    if (isSameOrInside(where, fs_.location(*dir).value_or(*dir))) {
       return Error::failure("source " + source + " is inside " + *dir);
     }
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/file_system.h"
+#include "base/forwarding_file_system.h"
 
 namespace tovra::stage {
 
@@ -18,24 +18,17 @@ namespace tovra::stage {
 /// words its failures with the paths it walks, so they read as the launcher's would once
 /// the union is staged. No file of the union has an identity: the staged tree is a copy,
 /// which is no other name of any file.
-class StagedView final : public FileSystem {
+class StagedView final : public ForwardingFileSystem {
  public:
   StagedView(FileSystem& real, std::string_view updateDir, std::string_view source);
 
   StatusQuery status(std::string_view path) override;
-  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override;
-  uint32_t setAttributes(std::string_view path, uint32_t attributes) override;
   Listing list(std::string_view path) override;
-  uint32_t makeDirectory(std::string_view path) override;
   SystemResult<std::unique_ptr<OpenFile>> openForReading(std::string_view path) override;
-  SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) override;
-  uint32_t deleteFile(std::string_view path) override;
-  uint32_t deleteDirectory(std::string_view path) override;
-  uint32_t deleteLink(std::string_view path) override;
+  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override;
   std::optional<FileIdentity> identityOf(std::string_view path) override;
   std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) override;
-  std::string location(std::string_view path) override;
-  std::string message(uint32_t code) override;
+  std::optional<std::string> location(std::string_view path) override;
 
  private:
   /// The path the view reads for `path`: in `source` for the update directory itself and
@@ -45,7 +38,6 @@ class StagedView final : public FileSystem {
   /// directory.
   std::string inSource(std::string_view path) const;
 
-  FileSystem& real_;
   std::string updateDir_;  // cleaned
   std::string source_;     // cleaned
 };

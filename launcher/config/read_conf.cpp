@@ -3,7 +3,7 @@
 
 namespace tovra {
 
-Result<AppConf> readConf(std::string_view filename, FileSystem& fs,
+Result<AppConf> readConf(std::string_view filename, FileReader& fs,
                          config::DecodeObserver* observer) {
   Result<std::optional<std::string>> bytes = readWholeFile(fs, filename, config::kMaxConfBytes);
   if (!bytes.ok()) return bytes.error();

@@ -5,8 +5,8 @@
 
 #include "launcher/launch_errors.h"
 #include "launcher/run_phase.h"
-#include "launcher/update/copy_dir.h"
-#include "launcher/update/remove_tree.h"
+#include "launcher/update/tree_copy.h"
+#include "launcher/update/tree_removal.h"
 #include "launcher/update/update_dir.h"
 
 namespace tovra {
@@ -24,7 +24,7 @@ bool rollUpdate(const AppConf& conf, FileSystem& fs, Output& out) {
   // Only "not there" skips the update. Any other failure of the query is left to the
   // copy, whose own query of its source reports it.
   const StatusQuery query = fs.status(updateDir);
-  if (!query.status && isAbsentError(query.errorCode)) {
+  if (!query.ok() && isAbsentError(query.error.code)) {
     out.write("update directory " + updateDir + " doesn't exist. skip update\n");
     return true;
   }

@@ -1,10 +1,15 @@
-// The decisions of the tree copy, apart from the system that carries them out.
+// CopyDir: the tree copy's walk over the file system, each file copied with CopyFile.
 #include "launcher/update/tree_copy.h"
 
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/windows_path.h"
 #include "launcher/update/entry_name.h"
+#include "launcher/update/file_copy.h"
+#include "launcher/update/identity_snapshot.h"
 
 namespace tovra {
 namespace {
@@ -50,11 +55,8 @@ class Observed {
 template <typename Observer>
 class TreeCopy {
  public:
-  TreeCopy(CopySteps& steps, std::string src, std::string dst, Observer observer)
-      : steps_(steps),
-        topSrc_(std::move(src)),
-        topDst_(std::move(dst)),
-        observer_(std::move(observer)) {}
+  TreeCopy(FileSystem& fs, std::string src, std::string dst, Observer observer)
+      : fs_(fs), topSrc_(std::move(src)), topDst_(std::move(dst)), observer_(std::move(observer)) {}
 
   Error run() {
     // Without the top there is nothing to go on with; the observer hears of it all the same.
@@ -62,7 +64,7 @@ class TreeCopy {
       (void)goOn(error);
       return ended(std::move(error));
     }
-    source_ = steps_.location(topSrc_);
+    source_ = fs_.location(topSrc_);
     srcPath_ = topSrc_;
     dstPath_ = topDst_;
     if (Error error = enterDirectory()) {
@@ -96,8 +98,7 @@ class TreeCopy {
         }
         continue;
       }
-      const FileCopy file{srcDirOf(level), dstDirOf(level), entry.name, srcPath_, dstPath_};
-      if (Error error = steps_.copyFile(file)) {
+      if (Error error = copyFile(srcDirOf(level), dstDirOf(level), entry.name)) {
         if (!goOn(error)) return ended(std::move(error));
       }
     }
@@ -149,28 +150,46 @@ class TreeCopy {
   }
 
   Error sourceIsDirectory(const std::string& path) {
-    const Result<bool> status = steps_.isDirectory(path);
-    if (!status.ok()) return status.error();
-    return status.value() ? Error() : Error::failure("source is not a directory");
+    const StatusQuery query = fs_.status(path);
+    if (!query.ok()) return systemFailure(fs_, path, query.error);
+    return query.value.isDirectory ? Error() : Error::failure("source is not a directory");
+  }
+
+  // The file in the path buffers. Whether its destination is its source under another name
+  // is asked of the system per directory pair, not per file (IdentitySnapshot); only the
+  // files the snapshot cannot vouch for are asked about one by one. The walk visits the files
+  // of one directory pair in a row, so one snapshot at a time serves: a new one is taken
+  // whenever the files' directory pair changes.
+  Error copyFile(std::string_view srcDir, std::string_view dstDir, std::string_view name) {
+    if (srcDir != snapshotSrc_ || dstDir != snapshotDst_) {
+      snapshotSrc_ = srcDir;
+      snapshotDst_ = dstDir;
+      std::optional<std::vector<EntryIdentity>> source = fs_.identitiesIn(srcDir);
+      std::optional<std::vector<EntryIdentity>> destination = fs_.identitiesIn(dstDir);
+      snapshot_ = source && destination ? IdentitySnapshot(std::move(*source), *destination)
+                                        : IdentitySnapshot();
+    }
+    return snapshot_.knownDistinct(name) ? copyDistinctFile(fs_, srcPath_, dstPath_)
+                                         : CopyFile(fs_, srcPath_, dstPath_);
   }
 
   // The directory in the path buffers: refused when its destination lies in the source,
   // else made and listed, and pushed.
   Error enterDirectory() {
     if (source_) {
-      const std::optional<std::string> target = steps_.location(dstPath_);
+      const std::optional<std::string> target = fs_.location(dstPath_);
       if (target && isSameOrInside(*target, *source_)) {
         return Error::failure(std::string(kInsideSource));
       }
     }
-    if (Error error = steps_.makeDirectories(dstPath_)) return error;
-    Result<std::vector<DirectoryEntry>> entries = steps_.list(srcPath_);
+    if (Error error = makeDirectories(fs_, dstPath_)) return error;
+    Result<std::vector<DirectoryEntry>> entries = listSorted(fs_, srcPath_);
     if (!entries.ok()) return entries.error();
     levels_.push_back({std::move(entries).value(), 0, srcPath_.size(), dstPath_.size()});
     return {};
   }
 
-  CopySteps& steps_;
+  FileSystem& fs_;
   const std::string topSrc_;
   const std::string topDst_;
   std::optional<std::string> source_;  // where the source tree is, as the file system sees it
@@ -178,17 +197,19 @@ class TreeCopy {
   std::string dstPath_;
   std::vector<Level> levels_;
   Observer observer_;
+  std::string snapshotSrc_;
+  std::string snapshotDst_;
+  IdentitySnapshot snapshot_;
 };
 
 }  // namespace
 
-Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst) {
-  return TreeCopy<Unobserved>(steps, cleanPath(src), cleanPath(dst), Unobserved()).run();
+Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst) {
+  return TreeCopy<Unobserved>(fs, cleanPath(src), cleanPath(dst), Unobserved()).run();
 }
 
-Error copyTreeWith(CopySteps& steps, std::string_view src, std::string_view dst,
-                   CopyObserver& observer) {
-  return TreeCopy<Observed>(steps, cleanPath(src), cleanPath(dst), Observed(observer)).run();
+Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst, CopyObserver& observer) {
+  return TreeCopy<Observed>(fs, cleanPath(src), cleanPath(dst), Observed(observer)).run();
 }
 
 }  // namespace tovra

@@ -1,8 +1,16 @@
-// The decisions of the tree removal, apart from the system that carries them out.
+// removeTree: the tree removal's walk over the file system.
+//
+// Every call here is for the item itself. A system whose calls on a link reach its target
+// (Wine with its Unix links) is never asked to delete or change a link with them: the walk
+// hands every link, and every item that resolves elsewhere, to deleteLink, which deletes only
+// a reparse point itself and refuses anything else.
 #include "launcher/update/tree_removal.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/ascii.h"
 #include "base/windows_path.h"
@@ -11,21 +19,46 @@
 namespace tovra {
 namespace {
 
-// A deletion that failed with `code` still succeeds when the item is gone anyway: another
-// process took it, or it was a pending delete that has completed.
-Error removeFailure(RemovalSteps& steps, const std::string& path, uint32_t code) {
-  if (isAbsentError(code) || steps.isGone(path)) return {};
-  return Error::failure("remove " + path + ": " + steps.message(code));
+// What a path names, links not followed.
+enum class ItemKind {
+  kAbsent,     // nothing there
+  kLeaf,       // a file, or something whose kind could not be read
+  kLink,       // a link, or a reparse point whose tag could not be read (classifyItem)
+  kDirectory,  // a real directory, to be emptied
+};
+
+ItemKind kindOf(FileSystem& fs, const std::string& path) {
+  const SystemResult<ItemAttributes> item = fs.itemAttributes(path);
+  if (!item.ok()) return isAbsentError(item.error.code) ? ItemKind::kAbsent : ItemKind::kLeaf;
+  const EntryKind kind = classifyItem(item.value);
+  if (kind.isLink) return ItemKind::kLink;
+  return kind.isDirectory ? ItemKind::kDirectory : ItemKind::kLeaf;
 }
 
-Error removeLeaf(RemovalSteps& steps, const std::string& path) {
-  const uint32_t code = steps.deleteLeaf(path);
-  return code == 0 ? Error() : removeFailure(steps, path, code);
+bool isGone(FileSystem& fs, const std::string& path) {
+  const SystemResult<ItemAttributes> item = fs.itemAttributes(path);
+  return !item.ok() && isAbsentError(item.error.code);
 }
 
-Error removeLink(RemovalSteps& steps, const std::string& path) {
-  const uint32_t code = steps.deleteLink(path);
-  return code == 0 ? Error() : removeFailure(steps, path, code);
+// A deletion that failed still succeeds when the item is gone anyway: another process took
+// it, or it was a pending delete that has completed.
+Error removeFailure(FileSystem& fs, const std::string& path, const SystemError& error) {
+  if (isAbsentError(error.code) || isGone(fs, path)) return {};
+  return Error::failure("remove " + path + ": " + failureMessage(fs, error));
+}
+
+// Windows refuses to delete a read-only file, so its attribute goes first.
+Error removeLeaf(FileSystem& fs, const std::string& path) {
+  const SystemResult<ItemAttributes> item = fs.itemAttributes(path);
+  if (!item.ok() && isAbsentError(item.error.code)) return {};
+  if (item.ok()) (void)clearReadOnly(fs, path, item.value.attributes);
+  const SystemError deleted = fs.deleteFile(path);
+  return deleted ? removeFailure(fs, path, deleted) : Error();
+}
+
+Error removeLink(FileSystem& fs, const std::string& path) {
+  const SystemError deleted = fs.deleteLink(path);
+  return deleted ? removeFailure(fs, path, deleted) : Error();
 }
 
 // Whether an item whose location is `item` lies where its name puts it in a directory whose
@@ -43,15 +76,16 @@ bool isAtItsName(const std::optional<std::string>& item, const std::optional<std
 
 // The end of an emptied directory: deleted, or the first failure among its entries, or its
 // own.
-Error deleteEmptied(RemovalSteps& steps, const std::string& path, Error first) {
-  uint32_t code = steps.deleteDirectory(path);
+Error deleteEmptied(FileSystem& fs, const std::string& path, Error first) {
+  SystemError deleted = fs.deleteDirectory(path);
   // Windows refuses to delete a directory with the read-only attribute.
-  if (code == kErrorAccessDenied) {
-    steps.clearReadOnly(path);
-    code = steps.deleteDirectory(path);
+  if (deleted.code == kErrorAccessDenied) {
+    const SystemResult<ItemAttributes> item = fs.itemAttributes(path);
+    if (item.ok()) (void)clearReadOnly(fs, path, item.value.attributes);
+    deleted = fs.deleteDirectory(path);
   }
-  if (code == 0) return {};
-  Error own = removeFailure(steps, path, code);
+  if (!deleted) return {};
+  Error own = removeFailure(fs, path, deleted);
   if (!own) return own;
   return first ? std::move(first) : std::move(own);
 }
@@ -66,11 +100,11 @@ struct Level {
   Error first;
 };
 
-Level listed(RemovalSteps& steps, const std::string& path, std::optional<std::string> location) {
+Level listed(FileSystem& fs, const std::string& path, std::optional<std::string> location) {
   Level level;
   level.length = path.size();
   level.location = std::move(location);
-  Result<std::vector<DirectoryEntry>> listing = steps.list(path);
+  Result<std::vector<DirectoryEntry>> listing = listSorted(fs, path);
   if (listing.ok()) {
     level.entries = std::move(listing).value();
   } else {
@@ -83,11 +117,11 @@ void keepFirst(Error& first, Error failure) {
   if (failure && !first) first = std::move(failure);
 }
 
-Error removeDirectory(RemovalSteps& steps, const std::string& root,
+Error removeDirectory(FileSystem& fs, const std::string& root,
                       std::optional<std::string> location) {
   std::string path = root;  // the directory or entry in hand; each level's path is a prefix
   std::vector<Level> levels;
-  levels.push_back(listed(steps, path, std::move(location)));
+  levels.push_back(listed(fs, path, std::move(location)));
   for (;;) {
     Level& level = levels.back();
     if (level.next < level.entries.size()) {
@@ -99,21 +133,21 @@ Error removeDirectory(RemovalSteps& steps, const std::string& root,
       }
       path.append("\\").append(entry.name);
       if (entry.isLink) {
-        keepFirst(level.first, removeLink(steps, path));
+        keepFirst(level.first, removeLink(fs, path));
         continue;
       }
-      std::optional<std::string> where = steps.location(path);
+      std::optional<std::string> where = fs.location(path);
       if (!isAtItsName(where, level.location)) {
-        keepFirst(level.first, removeLink(steps, path));
+        keepFirst(level.first, removeLink(fs, path));
       } else if (entry.isDirectory) {
-        levels.push_back(listed(steps, path, std::move(where)));  // may move `level`
+        levels.push_back(listed(fs, path, std::move(where)));  // may move `level`
       } else {
-        keepFirst(level.first, removeLeaf(steps, path));
+        keepFirst(level.first, removeLeaf(fs, path));
       }
       continue;
     }
     path.resize(level.length);
-    Error done = deleteEmptied(steps, path, std::move(level.first));
+    Error done = deleteEmptied(fs, path, std::move(level.first));
     levels.pop_back();
     if (levels.empty()) return done;
     keepFirst(levels.back().first, std::move(done));
@@ -124,14 +158,19 @@ Error removeDirectory(RemovalSteps& steps, const std::string& root,
 
 // The path itself is held to where the directory holding its name resolves ("update" in the
 // base directory), as every entry below it is to its own directory.
-Error removeTreeWith(RemovalSteps& steps, const std::string& path) {
-  const ItemKind kind = steps.kindOf(path);
+Error removeTree(FileSystem& fs, std::string_view spelled) {
+  // The system takes a path up to its first zero: one with a zero would name another item.
+  if (spelled.find('\0') != std::string_view::npos) {
+    return systemFailure(fs, "remove", spelled, {kErrorInvalidArgument});
+  }
+  const std::string path(spelled);
+  const ItemKind kind = kindOf(fs, path);
   if (kind == ItemKind::kAbsent) return {};
-  if (kind == ItemKind::kLink) return removeLink(steps, path);
-  std::optional<std::string> where = steps.location(path);
-  if (!isAtItsName(where, steps.location(joinPath(path, "..")))) return removeLink(steps, path);
-  if (kind == ItemKind::kLeaf) return removeLeaf(steps, path);
-  return removeDirectory(steps, path, std::move(where));
+  if (kind == ItemKind::kLink) return removeLink(fs, path);
+  std::optional<std::string> where = fs.location(path);
+  if (!isAtItsName(where, fs.location(joinPath(path, "..")))) return removeLink(fs, path);
+  if (kind == ItemKind::kLeaf) return removeLeaf(fs, path);
+  return removeDirectory(fs, path, std::move(where));
 }
 
 }  // namespace tovra

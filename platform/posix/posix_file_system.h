@@ -1,29 +1,24 @@
-// The file system on POSIX calls, as far as the configuration checker needs it.
+// The file system on POSIX calls, as far as the tools on a build machine read it.
 #pragma once
 
 #include "base/file_system.h"
 
 namespace tovra::posix {
 
-/// The status query and the reading of files on open(2), read(2) and fstat(2); every other
-/// operation fails with ENOSYS. Its codes are errno values and its messages strerror's: the
-/// core decides on no code of this implementation, it only prints them.
-class PosixFileSystem final : public FileSystem {
+/// The status query, the listing and the reading of files on stat(2), opendir(3), open(2)
+/// and read(2). Each errno value the core decides on is given as the Windows code that
+/// stands for it (ENOENT as 2, or as 3 where the directory on the way is missing too;
+/// ENOTDIR as 3; EACCES as 5, ...; every other one as kErrorOtherSystem), and the errno value
+/// is kept for the message, which is strerror's.
+class PosixFileSystem final : public FileReader {
  public:
   StatusQuery status(std::string_view path) override;
-  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override;
-  uint32_t setAttributes(std::string_view path, uint32_t attributes) override;
   Listing list(std::string_view path) override;
-  uint32_t makeDirectory(std::string_view path) override;
   SystemResult<std::unique_ptr<OpenFile>> openForReading(std::string_view path) override;
-  SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) override;
-  uint32_t deleteFile(std::string_view path) override;
-  uint32_t deleteDirectory(std::string_view path) override;
-  uint32_t deleteLink(std::string_view path) override;
-  std::optional<FileIdentity> identityOf(std::string_view path) override;
-  std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) override;
-  std::string location(std::string_view path) override;
-  std::string message(uint32_t code) override;
+  std::string message(const SystemError& error) override;
 };
+
+/// The Windows code that stands for `errnoValue` met for `path` (rules above the code).
+WindowsCode windowsCodeFor(int errnoValue, std::string_view path);
 
 }  // namespace tovra::posix

@@ -24,10 +24,13 @@ FileStatus statusFromAttributes(uint32_t attributes) {
   return status;
 }
 
-StatusQuery failedStep(std::string_view step, DWORD code) {
-  return StatusQuery{std::nullopt, code, step};
+StatusQuery failedStep(std::string_view step, WindowsCode code) {
+  return StatusQuery{{}, {code, step}};
 }
-StatusQuery found(FileStatus status) { return StatusQuery{status, 0, {}}; }
+StatusQuery failedStep(std::string_view step, DWORD code) {
+  return failedStep(step, WindowsCode(code));
+}
+StatusQuery found(FileStatus status) { return StatusQuery{status, {}}; }
 
 // Whether GetFileAttributesExW's "not found" also answers for opening the path: it does for
 // files and directories, not for the device namespace ("\\.\", "\\?\" as given) nor for

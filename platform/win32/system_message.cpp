@@ -37,12 +37,4 @@ std::string systemMessage(uint32_t code) {
   return "winapi error #" + std::to_string(code);
 }
 
-Error stepError(std::string_view word, std::string_view path, uint32_t code) {
-  return stepError(word, path, systemMessage(code));
-}
-
-Error stepError(std::string_view word, std::string_view path, std::string_view message) {
-  return Error::failure(pathStepText(word, path, message));
-}
-
 }  // namespace tovra::win32

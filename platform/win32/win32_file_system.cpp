@@ -21,6 +21,8 @@ namespace {
 // them under it.
 constexpr DWORD kCopySharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
+SystemError lastError(DWORD code = GetLastError()) { return {WindowsCode(code)}; }
+
 class Win32File final : public OpenFile {
  public:
   explicit Win32File(KernelHandle handle) : handle_(std::move(handle)) {}
@@ -28,25 +30,27 @@ class Win32File final : public OpenFile {
   SystemResult<size_t> read(std::span<char> buffer) override {
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(std::min<size_t>(buffer.size(), MAXDWORD));
-    if (ReadFile(handle_.get(), buffer.data(), want, &got, nullptr)) return {size_t{got}, 0};
+    if (ReadFile(handle_.get(), buffer.data(), want, &got, nullptr)) return {size_t{got}, {}};
     const DWORD code = GetLastError();
     // The far end of a pipe going away and the end of a file read asynchronously are ends too.
-    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return {size_t{got}, 0};
-    return {0, code};
+    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return {size_t{got}, {}};
+    return {0, lastError(code)};
   }
 
   SystemResult<size_t> write(std::span<const char> bytes) override {
     DWORD written = 0;
     const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size(), MAXDWORD));
     if (!WriteFile(handle_.get(), bytes.data(), want, &written, nullptr)) {
-      return {0, GetLastError()};
+      return {0, lastError()};
     }
-    return {size_t{written}, 0};
+    return {size_t{written}, {}};
   }
 
-  uint32_t flush() override { return FlushFileBuffers(handle_.get()) ? 0 : GetLastError(); }
+  SystemError flush() override {
+    return FlushFileBuffers(handle_.get()) ? SystemError{} : lastError();
+  }
 
-  uint32_t close() override { return handle_.close() ? 0 : GetLastError(); }
+  SystemError close() override { return handle_.close() ? SystemError{} : lastError(); }
 
   std::optional<uint32_t> attributes() override {
     FILE_BASIC_INFO info;
@@ -71,11 +75,11 @@ class Win32File final : public OpenFile {
 SystemResult<std::unique_ptr<OpenFile>> openFile(std::string_view path, DWORD access,
                                                  DWORD disposition, DWORD flags) {
   const std::optional<std::wstring> wide = systemPath(path);
-  if (!wide) return {nullptr, kErrorInvalidArgument};
+  if (!wide) return {nullptr, {kErrorInvalidArgument}};
   KernelHandle file(
       CreateFileW(wide->c_str(), access, kCopySharing, nullptr, disposition, flags, nullptr));
-  if (!file) return {nullptr, GetLastError()};
-  return {std::make_unique<Win32File>(std::move(file)), 0};
+  if (!file) return {nullptr, lastError()};
+  return {std::make_unique<Win32File>(std::move(file)), {}};
 }
 
 // The search pattern: the path, a backslash and "*"; the "*" alone after a separator or a bare
@@ -104,22 +108,22 @@ StatusQuery Win32FileSystem::status(std::string_view path) { return statusOf(pat
 // A link's reparse tag is only in its directory entry, which FindFirstFileW on the path gives.
 SystemResult<ItemAttributes> Win32FileSystem::itemAttributes(std::string_view path) {
   const std::optional<std::wstring> wide = systemPath(path);
-  if (!wide) return {{}, kErrorInvalidArgument};
+  if (!wide) return {{}, {kErrorInvalidArgument}};
   const DWORD attributes = GetFileAttributesW(wide->c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return {{}, GetLastError()};
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {{}, lastError()};
   ItemAttributes item{attributes, std::nullopt};
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     WIN32_FIND_DATAW data;
     const FindHandle find(FindFirstFileW(wide->c_str(), &data));
     if (find) item.reparseTag = data.dwReserved0;
   }
-  return {item, 0};
+  return {item, {}};
 }
 
-uint32_t Win32FileSystem::setAttributes(std::string_view path, uint32_t attributes) {
+SystemError Win32FileSystem::setAttributes(std::string_view path, uint32_t attributes) {
   const std::optional<std::wstring> wide = systemPath(path);
-  if (!wide) return kErrorInvalidArgument;
-  return SetFileAttributesW(wide->c_str(), attributes) ? 0 : GetLastError();
+  if (!wide) return {kErrorInvalidArgument};
+  return SetFileAttributesW(wide->c_str(), attributes) ? SystemError{} : lastError();
 }
 
 Listing Win32FileSystem::list(std::string_view path) {
@@ -127,10 +131,10 @@ Listing Win32FileSystem::list(std::string_view path) {
   // other open, and holds it against deletion while it is read.
   SystemResult<std::unique_ptr<OpenFile>> directory =
       openFile(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-  if (!directory.ok()) return {{}, directory.code, "open"};
+  if (!directory.ok()) return {{}, {directory.error.code, "open"}};
 
   const std::optional<std::wstring> pattern = systemPath(searchPattern(path));
-  if (!pattern) return {{}, kErrorInvalidArgument, "readdir"};
+  if (!pattern) return {{}, {kErrorInvalidArgument, "readdir"}};
   Listing listing;
   WIN32_FIND_DATAW found;
   const FindHandle search(FindFirstFileW(pattern->c_str(), &found));
@@ -140,22 +144,22 @@ Listing Win32FileSystem::list(std::string_view path) {
       const bool isDirectory = (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       // An empty root has not even "." and "..".
       if (isDirectory && code == ERROR_FILE_NOT_FOUND) return listing;
-      if (!isDirectory) return {{}, ERROR_PATH_NOT_FOUND, "readdir"};
+      if (!isDirectory) return {{}, {kErrorPathNotFound, "readdir"}};
     }
-    return {{}, code, "readdir"};
+    return {{}, {WindowsCode(code), "readdir"}};
   }
   do {
-    addEntry(found, listing.entries);
+    addEntry(found, listing.value);
   } while (FindNextFileW(search.get(), &found));
   const DWORD code = GetLastError();
-  if (code != ERROR_NO_MORE_FILES) return {{}, code, "FindNextFile"};
+  if (code != ERROR_NO_MORE_FILES) return {{}, {WindowsCode(code), "FindNextFile"}};
   return listing;
 }
 
-uint32_t Win32FileSystem::makeDirectory(std::string_view path) {
+SystemError Win32FileSystem::makeDirectory(std::string_view path) {
   const std::optional<std::wstring> wide = systemPath(path);
-  if (!wide) return kErrorInvalidArgument;
-  return CreateDirectoryW(wide->c_str(), nullptr) ? 0 : GetLastError();
+  if (!wide) return {kErrorInvalidArgument};
+  return CreateDirectoryW(wide->c_str(), nullptr) ? SystemError{} : lastError();
 }
 
 SystemResult<std::unique_ptr<OpenFile>> Win32FileSystem::openForReading(std::string_view path) {
@@ -166,35 +170,35 @@ SystemResult<std::unique_ptr<OpenFile>> Win32FileSystem::createForWriting(std::s
   return openFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
 }
 
-uint32_t Win32FileSystem::deleteFile(std::string_view path) {
+SystemError Win32FileSystem::deleteFile(std::string_view path) {
   const std::optional<std::wstring> wide = systemPath(path);
-  if (!wide) return kErrorInvalidArgument;
-  return DeleteFileW(wide->c_str()) ? 0 : GetLastError();
+  if (!wide) return {kErrorInvalidArgument};
+  return DeleteFileW(wide->c_str()) ? SystemError{} : lastError();
 }
 
-uint32_t Win32FileSystem::deleteDirectory(std::string_view path) {
+SystemError Win32FileSystem::deleteDirectory(std::string_view path) {
   const std::optional<std::wstring> wide = systemPath(path);
-  if (!wide) return kErrorInvalidArgument;
-  return RemoveDirectoryW(wide->c_str()) ? 0 : GetLastError();
+  if (!wide) return {kErrorInvalidArgument};
+  return RemoveDirectoryW(wide->c_str()) ? SystemError{} : lastError();
 }
 
 // The deletions of DeleteFileW and RemoveDirectoryW, carried out on a handle opened on the
 // item itself, so that what is checked is what goes: a handle on a reparse point says so in
 // its attributes, and one that does not is on what a link leads to (Wine opens its Unix links
 // as their targets, whatever the flags) or on an item that is no link at all.
-uint32_t Win32FileSystem::deleteLink(std::string_view path) {
+SystemError Win32FileSystem::deleteLink(std::string_view path) {
   const std::optional<std::wstring> wide = systemPath(path);
-  if (!wide) return kErrorInvalidArgument;
+  if (!wide) return {kErrorInvalidArgument};
   const KernelHandle item(
       CreateFileW(wide->c_str(), DELETE | FILE_READ_ATTRIBUTES,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!item) return GetLastError();
+  if (!item) return lastError();
   FILE_BASIC_INFO basic;
   if (!GetFileInformationByHandleEx(item.get(), FileBasicInfo, &basic, sizeof basic)) {
-    return GetLastError();
+    return lastError();
   }
-  if ((basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return ERROR_NOT_SUPPORTED;
+  if ((basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return {kErrorNotSupported};
   if ((basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     // Reopened from the handle, not the path, so the attribute is cleared on the very item
     // checked. Zero times leave the times as they are; only the bits an item can be given
@@ -202,7 +206,7 @@ uint32_t Win32FileSystem::deleteLink(std::string_view path) {
     const KernelHandle writable(ReOpenFile(
         item.get(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
-    if (!writable) return GetLastError();
+    if (!writable) return lastError();
     constexpr DWORD kSettable = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY |
                                 FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -210,23 +214,23 @@ uint32_t Win32FileSystem::deleteLink(std::string_view path) {
     cleared.FileAttributes = basic.FileAttributes & kSettable;
     if (cleared.FileAttributes == 0) cleared.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     if (!SetFileInformationByHandle(writable.get(), FileBasicInfo, &cleared, sizeof cleared)) {
-      return GetLastError();
+      return lastError();
     }
   }
   FILE_DISPOSITION_INFO dispose{TRUE};
   if (!SetFileInformationByHandle(item.get(), FileDispositionInfo, &dispose, sizeof dispose)) {
-    return GetLastError();
+    return lastError();
   }
-  return 0;
+  return {};
 }
 
 // Without MOVEFILE_COPY_ALLOWED the system only renames, which is one step on one volume;
 // without MOVEFILE_REPLACE_EXISTING an existing `to` is refused.
-uint32_t Win32RenamingFileSystem::rename(std::string_view from, std::string_view to) {
+SystemError Win32RenamingFileSystem::rename(std::string_view from, std::string_view to) {
   const std::optional<std::wstring> source = systemPath(from);
   const std::optional<std::wstring> target = systemPath(to);
-  if (!source || !target) return kErrorInvalidArgument;
-  return MoveFileExW(source->c_str(), target->c_str(), 0) ? 0 : GetLastError();
+  if (!source || !target) return {kErrorInvalidArgument};
+  return MoveFileExW(source->c_str(), target->c_str(), 0) ? SystemError{} : lastError();
 }
 
 std::optional<FileIdentity> Win32FileSystem::identityOf(std::string_view path) {
@@ -237,8 +241,12 @@ std::optional<std::vector<EntryIdentity>> Win32FileSystem::identitiesIn(std::str
   return win32::identitiesIn(dir);
 }
 
-std::string Win32FileSystem::location(std::string_view path) { return comparablePath(path); }
+std::optional<std::string> Win32FileSystem::location(std::string_view path) {
+  return comparablePath(path);
+}
 
-std::string Win32FileSystem::message(uint32_t code) { return systemMessage(code); }
+std::string Win32FileSystem::message(const SystemError& error) {
+  return systemMessage(error.code.value());
+}
 
 }  // namespace tovra::win32

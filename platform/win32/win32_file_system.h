@@ -11,26 +11,26 @@ namespace tovra::win32 {
 class Win32FileSystem : public FileSystem {
  public:
   StatusQuery status(std::string_view path) override;
-  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override;
-  uint32_t setAttributes(std::string_view path, uint32_t attributes) override;
   Listing list(std::string_view path) override;
-  uint32_t makeDirectory(std::string_view path) override;
   SystemResult<std::unique_ptr<OpenFile>> openForReading(std::string_view path) override;
+  std::string message(const SystemError& error) override;
+  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override;
+  SystemError setAttributes(std::string_view path, uint32_t attributes) override;
+  SystemError makeDirectory(std::string_view path) override;
   SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) override;
-  uint32_t deleteFile(std::string_view path) override;
-  uint32_t deleteDirectory(std::string_view path) override;
-  uint32_t deleteLink(std::string_view path) override;
+  SystemError deleteFile(std::string_view path) override;
+  SystemError deleteDirectory(std::string_view path) override;
+  SystemError deleteLink(std::string_view path) override;
   std::optional<FileIdentity> identityOf(std::string_view path) override;
   std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) override;
-  std::string location(std::string_view path) override;
-  std::string message(uint32_t code) override;
+  std::optional<std::string> location(std::string_view path) override;
 };
 
 /// Win32FileSystem that renames too, for the staging tool. The launcher never renames, and
 /// its executable, held to a size bound, carries no code for it.
 class Win32RenamingFileSystem final : public Win32FileSystem {
  public:
-  uint32_t rename(std::string_view from, std::string_view to) override;
+  SystemError rename(std::string_view from, std::string_view to) override;
 };
 
 }  // namespace tovra::win32

@@ -26,20 +26,20 @@ TEST(MemoryFileSystem, FollowsWindowsPathRules) {
         Case{"C:\\app\\lib\\b.jar", false}, Case{"..\\App\\Lib\\a.jar", true}}) {
     SCOPED_TRACE(c.path);
     const StatusQuery query = fs.status(c.path);
-    EXPECT_EQ(query.status.has_value(), c.exists);
+    EXPECT_EQ(query.ok(), c.exists);
   }
   // What Windows answers for a missing item and for a missing directory on the way.
-  EXPECT_EQ(fs.status("C:\\app\\lib\\b.jar").errorCode, kErrorFileNotFound);
-  EXPECT_EQ(fs.status("C:\\app\\none\\b.jar").errorCode, kErrorPathNotFound);
-  EXPECT_EQ(fs.status("C:\\app\\lib\\a.jar\\x").errorCode, kErrorPathNotFound);
-  EXPECT_EQ(fs.status("C:\\app\\lib\\b.jar").step, "CreateFile");
+  EXPECT_EQ(fs.status("C:\\app\\lib\\b.jar").error.code, kErrorFileNotFound);
+  EXPECT_EQ(fs.status("C:\\app\\none\\b.jar").error.code, kErrorPathNotFound);
+  EXPECT_EQ(fs.status("C:\\app\\lib\\a.jar\\x").error.code, kErrorPathNotFound);
+  EXPECT_EQ(fs.status("C:\\app\\lib\\b.jar").error.step, "CreateFile");
   // A device name stands in every directory, and a missing directory is missing all the same.
-  EXPECT_EQ(fs.status("C:\\nowhere\\NUL").errorCode, kErrorPathNotFound);
+  EXPECT_EQ(fs.status("C:\\nowhere\\NUL").error.code, kErrorPathNotFound);
   for (const char* device : {"C:\\app\\NUL.txt", "C:\\app\\conin$", "CONOUT$"}) {
     SCOPED_TRACE(device);
     const StatusQuery query = fs.status(device);
-    ASSERT_TRUE(query.status.has_value());
-    EXPECT_FALSE(query.status->isDirectory);
+    ASSERT_TRUE(query.ok());
+    EXPECT_FALSE(query.value.isDirectory);
   }
   EXPECT_EQ(fs.location("c:\\APP\\current\\new\\x"), "C:\\APP\\LIB\\NEW\\X");
 }
@@ -54,21 +54,22 @@ TEST(MemoryFileSystem, RefusesWhatWindowsRefuses) {
   fs.addDirectory("C:\\d\\rodir", kAttributeReadOnly);
   struct Case {
     const char* what;
-    uint32_t code;
-    uint32_t expected;
+    WindowsCode code;
+    WindowsCode expected;
   };
   const Case cases[] = {
-      {"create read-only", fs.createForWriting("C:\\d\\ro").code, kErrorAccessDenied},
-      {"create hidden", fs.createForWriting("C:\\d\\hidden").code, kErrorAccessDenied},
-      {"create system", fs.createForWriting("C:\\d\\system").code, kErrorAccessDenied},
-      {"create a directory", fs.createForWriting("C:\\d\\sub").code, kErrorAccessDenied},
-      {"create in a missing directory", fs.createForWriting("C:\\no\\f").code, kErrorPathNotFound},
-      {"open missing", fs.openForReading("C:\\d\\none").code, kErrorFileNotFound},
-      {"delete read-only", fs.deleteFile("C:\\d\\ro"), kErrorAccessDenied},
-      {"delete a directory as a file", fs.deleteFile("C:\\d\\sub"), kErrorAccessDenied},
-      {"remove a full directory", fs.deleteDirectory("C:\\d\\sub"), kErrorDirNotEmpty},
-      {"remove a read-only directory", fs.deleteDirectory("C:\\d\\rodir"), kErrorAccessDenied},
-      {"make an existing directory", fs.makeDirectory("C:\\d\\sub"), 183},
+      {"create read-only", fs.createForWriting("C:\\d\\ro").error.code, kErrorAccessDenied},
+      {"create hidden", fs.createForWriting("C:\\d\\hidden").error.code, kErrorAccessDenied},
+      {"create system", fs.createForWriting("C:\\d\\system").error.code, kErrorAccessDenied},
+      {"create a directory", fs.createForWriting("C:\\d\\sub").error.code, kErrorAccessDenied},
+      {"create in a missing directory", fs.createForWriting("C:\\no\\f").error.code,
+       kErrorPathNotFound},
+      {"open missing", fs.openForReading("C:\\d\\none").error.code, kErrorFileNotFound},
+      {"delete read-only", fs.deleteFile("C:\\d\\ro").code, kErrorAccessDenied},
+      {"delete a directory as a file", fs.deleteFile("C:\\d\\sub").code, kErrorAccessDenied},
+      {"remove a full directory", fs.deleteDirectory("C:\\d\\sub").code, kErrorDirNotEmpty},
+      {"remove a read-only directory", fs.deleteDirectory("C:\\d\\rodir").code, kErrorAccessDenied},
+      {"make an existing directory", fs.makeDirectory("C:\\d\\sub").code, kErrorAlreadyExists},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,9 +78,9 @@ TEST(MemoryFileSystem, RefusesWhatWindowsRefuses) {
   // An open file cannot be deleted: the copy shares it for reading and writing only.
   auto held = fs.openForReading("C:\\d\\sub\\f");
   ASSERT_TRUE(held.ok());
-  EXPECT_EQ(fs.deleteFile("C:\\d\\sub\\f"), kErrorSharingViolation);
+  EXPECT_EQ(fs.deleteFile("C:\\d\\sub\\f").code, kErrorSharingViolation);
   held.value.reset();
-  EXPECT_EQ(fs.deleteFile("C:\\d\\sub\\f"), 0u);
+  EXPECT_FALSE(fs.deleteFile("C:\\d\\sub\\f"));
 }
 
 TEST(MemoryFileSystem, LinksAreDeletedAsThemselves) {
@@ -87,9 +88,9 @@ TEST(MemoryFileSystem, LinksAreDeletedAsThemselves) {
   fs.addFile("C:\\outside\\keep", "k");
   fs.addLink("C:\\u\\dirlink", "C:\\outside", true);
   fs.addLink("C:\\u\\filelink", "C:\\outside\\keep", false);
-  EXPECT_EQ(fs.deleteFile("C:\\u\\dirlink"), kErrorAccessDenied);
-  EXPECT_EQ(fs.deleteDirectory("C:\\u\\dirlink"), 0u);
-  EXPECT_EQ(fs.deleteFile("C:\\u\\filelink"), 0u);
+  EXPECT_EQ(fs.deleteFile("C:\\u\\dirlink").code, kErrorAccessDenied);
+  EXPECT_FALSE(fs.deleteDirectory("C:\\u\\dirlink"));
+  EXPECT_FALSE(fs.deleteFile("C:\\u\\filelink"));
   EXPECT_EQ(fs.bytesOf("C:\\outside\\keep"), "k");
 }
 
@@ -114,7 +115,7 @@ TEST(ListSorted, ClassifiesAndOrdersByUtf8Bytes) {
     SCOPED_TRACE(word);
     MemoryFileSystem failing;
     failing.addDirectory("C:\\s");
-    failing.fail("C:\\s", step, 21);
+    failing.fail("C:\\s", step, WindowsCode(21));
     const Result<std::vector<DirectoryEntry>> failed = listSorted(failing, "C:/s");
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().text(), std::string(word) + " C:/s: system message #21");
@@ -134,7 +135,7 @@ TEST(MakeDirectories, MakesTheUppermostFirstAndRefusesAFileInTheWay) {
   EXPECT_EQ(makeDirectories(fs, "C:\\app\\file\\x").text(),
             "mkdir C:\\app\\file: system message #3");
   // A directory made by someone else between the look and the making is no failure.
-  fs.fail("C:\\app\\late", Step::kMakeDirectory, 183);
+  fs.fail("C:\\app\\late", Step::kMakeDirectory, kErrorAlreadyExists);
   fs.meanwhile = [&](const std::string& call) {
     if (call == "mkdir C:\\app\\late") fs.addDirectory("C:\\app\\late");
   };
@@ -165,7 +166,7 @@ TEST(ReadWholeFile, ReadsOnPastTheSizeAndNamesTheFailedStep) {
     std::string expected;
   };
   fs.addFile("C:\\unreadable");
-  fs.fail("C:\\unreadable", Step::kRead, 23);
+  fs.fail("C:\\unreadable", Step::kRead, WindowsCode(23));
   const Case cases[] = {
       {"C:\\missing.yaml", "open C:\\missing.yaml: system message #2"},
       {"", "open : system message #2"},

@@ -63,7 +63,7 @@ TEST_F(LaunchSequenceTest, ReadsTheConfigurationNamedByWordOneAndStopsWhenItFail
   EXPECT_EQ(out.events,
             (Words{"out of memory text out of memory\n", "write read conf C:\\my app\\app.yaml\n",
                    "out of memory text in file \"C:\\\\my app\\\\app.yaml\": yaml: out of memory\n",
-                   "write open C:\\my app\\app.yaml: " + files.message(3) + "\n"}));
+                   "write open C:\\my app\\app.yaml: " + files.message(WindowsCode(3)) + "\n"}));
   EXPECT_TRUE(system.started.empty());
 }
 
@@ -84,7 +84,7 @@ TEST_F(LaunchSequenceTest, RollsTheUpdateOnlyWhenAskedAndStopsBeforeJavaWhenItFa
       {"roll failed", "update: {rollUpdate: true}\n", true, true,
        "update dir at path C:\\App/update\n"
        "update roll error open C:\\App\\app.jar: " +
-           MemoryFileSystem().message(5) + "\n"},
+           MemoryFileSystem().message(WindowsCode(5)) + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,7 +95,7 @@ TEST_F(LaunchSequenceTest, RollsTheUpdateOnlyWhenAskedAndStopsBeforeJavaWhenItFa
     disk.addFile("C:\\App\\app.yaml", std::string(kJavaConf) + std::string(c.update));
     disk.addFile("C:\\App\\app.jar", "old");
     if (c.staged) disk.addFile("C:\\App\\update\\app.jar", "new");
-    if (c.refused) disk.fail("C:\\App\\app.jar", Step::kCreateForWriting, 5);
+    if (c.refused) disk.fail("C:\\App\\app.jar", Step::kCreateForWriting, WindowsCode(5));
     java.outcome = 7u;
     const uint32_t status = runLauncher({output, java, disk});
     const bool launched = !c.refused;

@@ -261,71 +261,6 @@ TEST(StageCommands, DiscardRemovesReadOnlyEntriesAndIsDoneWhenNothingIsStaged) {
   EXPECT_EQ(nothing.err, "update directory " + kPrinted + " doesn't exist. skip update\n");
 }
 
-// Every call after the `alive`-th fails, as if the process had been killed there: nothing it
-// asks for happens any more.
-class Killed final : public FileSystem {
- public:
-  Killed(FileSystem& real, size_t alive) : real_(real), alive_(alive) {}
-  bool dead() { return calls_++ >= alive_; }
-
-  StatusQuery status(std::string_view path) override {
-    return dead() ? StatusQuery{std::nullopt, kErrorAccessDenied, "CreateFile"}
-                  : real_.status(path);
-  }
-  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override {
-    return dead() ? SystemResult<ItemAttributes>{{}, kErrorAccessDenied}
-                  : real_.itemAttributes(path);
-  }
-  uint32_t setAttributes(std::string_view path, uint32_t attributes) override {
-    return dead() ? kErrorAccessDenied : real_.setAttributes(path, attributes);
-  }
-  Listing list(std::string_view path) override {
-    return dead() ? Listing{{}, kErrorAccessDenied, "open"} : real_.list(path);
-  }
-  uint32_t makeDirectory(std::string_view path) override {
-    return dead() ? kErrorAccessDenied : real_.makeDirectory(path);
-  }
-  SystemResult<std::unique_ptr<OpenFile>> openForReading(std::string_view path) override {
-    if (dead()) return {nullptr, kErrorAccessDenied};
-    return real_.openForReading(path);
-  }
-  // A file opened before the cut is still written and closed: the cut falls between two
-  // calls of the file system. A file's own copy only ever writes into the tool's directory.
-  SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) override {
-    if (dead()) return {nullptr, kErrorAccessDenied};
-    return real_.createForWriting(path);
-  }
-  uint32_t deleteFile(std::string_view path) override {
-    return dead() ? kErrorAccessDenied : real_.deleteFile(path);
-  }
-  uint32_t deleteDirectory(std::string_view path) override {
-    return dead() ? kErrorAccessDenied : real_.deleteDirectory(path);
-  }
-  uint32_t deleteLink(std::string_view path) override {
-    return dead() ? kErrorAccessDenied : real_.deleteLink(path);
-  }
-  std::optional<FileIdentity> identityOf(std::string_view path) override {
-    return dead() ? std::nullopt : real_.identityOf(path);
-  }
-  std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) override {
-    return dead() ? std::nullopt : real_.identitiesIn(dir);
-  }
-  std::string location(std::string_view path) override {
-    return dead() ? std::string(path) : real_.location(path);
-  }
-  std::string message(uint32_t code) override { return real_.message(code); }
-  uint32_t rename(std::string_view from, std::string_view to) override {
-    return dead() ? kErrorAccessDenied : real_.rename(from, to);
-  }
-
-  size_t calls() const { return calls_; }
-
- private:
-  FileSystem& real_;
-  size_t alive_;
-  size_t calls_ = 0;
-};
-
 TEST(StageCommands, AStageCutOffAtAnyCallLeavesAWholeTreeAndTheNextCommandSettlesIt) {
   const auto prepare = [](MemoryFileSystem& fs) {
     addTree(fs, kBase, {{"app.jar", "v1"}});
@@ -335,10 +270,7 @@ TEST(StageCommands, AStageCutOffAtAnyCallLeavesAWholeTreeAndTheNextCommandSettle
   MemoryFileSystem reference;
   prepare(reference);
   const std::string oldTree = reference.tree(kUpdate);
-  {
-    Killed never(reference, SIZE_MAX);
-    ASSERT_EQ(runOn(never, {"stage", std::string(kBase), "C:\\new"}).status, 0);
-  }
+  ASSERT_EQ(runOn(reference, {"stage", std::string(kBase), "C:\\new"}).status, 0);
   const std::string newTree = reference.tree(kUpdate);
   ASSERT_NE(oldTree, newTree);
 
@@ -357,9 +289,10 @@ TEST(StageCommands, AStageCutOffAtAnyCallLeavesAWholeTreeAndTheNextCommandSettle
       const std::string seen = fs.tree(kUpdate);
       EXPECT_TRUE(seen == oldTree || seen == newTree) << call << "\n" << seen;
     };
-    Killed killed(fs, alive);
-    const Outcome cut = runOn(killed, {"stage", std::string(kBase), "C:\\new"});
+    fs.cutOffAfter(alive);
+    const Outcome cut = runOn(fs, {"stage", std::string(kBase), "C:\\new"});
     fs.meanwhile = nullptr;
+    fs.restore();
     const bool finished = cut.status == 0;
 
     const Outcome next = runOn(fs, {"check", std::string(kBase)});

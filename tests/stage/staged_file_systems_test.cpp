@@ -30,7 +30,7 @@ std::vector<std::string> writes(const MemoryFileSystem& fs) {
 
 std::vector<std::string> names(const Listing& listing) {
   std::vector<std::string> out;
-  for (const ListedEntry& entry : listing.entries) out.push_back(entry.name);
+  for (const ListedEntry& entry : listing.value) out.push_back(entry.name);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -47,31 +47,33 @@ TEST(CheckingFileSystem, RefusesWritesAsWindowsWouldAndCarriesOutNone) {
 
   struct Case {
     const char* path;
-    uint32_t code;
+    WindowsCode code;
   };
   for (const Case& c :
        {Case{"C:\\app\\data", kErrorAccessDenied}, Case{"C:\\app\\locked.jar", kErrorAccessDenied},
         Case{"C:\\app\\hidden.ini", kErrorAccessDenied},
-        Case{"C:\\app\\system.dll", kErrorAccessDenied}, Case{"C:\\app\\plain.txt", 0},
-        Case{"C:\\app\\new.txt", 0}, Case{"C:\\app\\none\\new.txt", kErrorPathNotFound},
+        Case{"C:\\app\\system.dll", kErrorAccessDenied}, Case{"C:\\app\\plain.txt", {}},
+        Case{"C:\\app\\new.txt", {}}, Case{"C:\\app\\none\\new.txt", kErrorPathNotFound},
         Case{"C:\\app\\plain.txt\\new.txt", kErrorPathNotFound}}) {
     SCOPED_TRACE(c.path);
     SystemResult<std::unique_ptr<OpenFile>> file = checking.createForWriting(c.path);
-    EXPECT_EQ(file.code, c.code);
+    EXPECT_EQ(file.error.code, c.code);
     if (file.ok()) {
       EXPECT_EQ(file.value->write(std::string_view("bytes")).value, 5u);
-      EXPECT_EQ(file.value->flush(), 0u);
-      EXPECT_EQ(file.value->close(), 0u);
+      EXPECT_FALSE(file.value->flush());
+      EXPECT_FALSE(file.value->close());
     }
   }
-  for (const Case& c : {Case{"C:\\app\\data", 183}, Case{"C:\\app\\plain.txt", 183},
-                        Case{"C:\\app\\x\\y", kErrorPathNotFound}, Case{"C:\\app\\x", 0},
-                        Case{"C:\\app\\x\\y", 0}, Case{"C:\\app\\x", 183}}) {
+  for (const Case& c :
+       {Case{"C:\\app\\data", kErrorAlreadyExists}, Case{"C:\\app\\plain.txt", kErrorAlreadyExists},
+        Case{"C:\\app\\x\\y", kErrorPathNotFound}, Case{"C:\\app\\x", {}},
+        Case{"C:\\app\\x\\y", {}}, Case{"C:\\app\\x", kErrorAlreadyExists}}) {
     SCOPED_TRACE(std::string("mkdir ") + c.path);
-    EXPECT_EQ(checking.makeDirectory(c.path), c.code);
+    EXPECT_EQ(checking.makeDirectory(c.path).code, c.code);
   }
-  EXPECT_EQ(checking.setAttributes("C:\\app\\plain.txt", kAttributeReadOnly), 0u);
-  EXPECT_EQ(checking.setAttributes("C:\\app\\gone.txt", kAttributeReadOnly), kErrorFileNotFound);
+  EXPECT_FALSE(checking.setAttributes("C:\\app\\plain.txt", kAttributeReadOnly));
+  EXPECT_EQ(checking.setAttributes("C:\\app\\gone.txt", kAttributeReadOnly).code,
+            kErrorFileNotFound);
 
   EXPECT_EQ(fs.tree("C:\\app"), before);
   EXPECT_EQ(writes(fs), std::vector<std::string>());
@@ -85,13 +87,13 @@ TEST(CheckingFileSystem, WhatTheRollWouldMakeLooksMadeAfterwards) {
   CheckingFileSystem checking(fs);
   ASSERT_FALSE(makeDirectories(checking, "C:\\app\\lib\\ext"));
   const StatusQuery made = checking.status("c:/APP/lib/ext");
-  ASSERT_TRUE(made.status);
-  EXPECT_TRUE(made.status->isDirectory);
-  EXPECT_EQ(checking.list("C:\\app\\lib\\ext").code, 0u);
-  EXPECT_EQ(checking.status("C:\\app\\lib\\ext\\a.jar").errorCode, kErrorFileNotFound);
+  ASSERT_TRUE(made.ok());
+  EXPECT_TRUE(made.value.isDirectory);
+  EXPECT_TRUE(checking.list("C:\\app\\lib\\ext").ok());
+  EXPECT_EQ(checking.status("C:\\app\\lib\\ext\\a.jar").error.code, kErrorFileNotFound);
   ASSERT_TRUE(checking.createForWriting("C:\\app\\lib\\ext\\a.jar").ok());
-  EXPECT_EQ(checking.createForWriting("C:\\app\\lib").code, kErrorAccessDenied);
-  EXPECT_FALSE(checking.status("C:\\app\\lib\\ext\\a.jar").status->isDirectory);
+  EXPECT_EQ(checking.createForWriting("C:\\app\\lib").error.code, kErrorAccessDenied);
+  EXPECT_FALSE(checking.status("C:\\app\\lib\\ext\\a.jar").value.isDirectory);
   // A file where a directory would go: makeDirectories' own refusal.
   EXPECT_EQ(makeDirectories(checking, "C:\\app\\lib\\ext\\a.jar\\deeper").text(),
             "mkdir C:\\app\\lib\\ext\\a.jar: system message #3");
@@ -127,18 +129,18 @@ TEST_F(StagedViewTest, ListsBothTreesTheNewOneWinning) {
   EXPECT_EQ(readWholeFile(view, "C:\\app\\update\\keep.txt", 1 << 20).value(), "staged keep");
   EXPECT_EQ(readWholeFile(view, "C:\\app\\update\\lib\\old.jar", 1 << 20).value(), "staged old");
   // Of another kind under the same name: the new tree's item alone.
-  EXPECT_TRUE(view.status("C:\\app\\update\\conf").status->isDirectory);
+  EXPECT_TRUE(view.status("C:\\app\\update\\conf").value.isDirectory);
   EXPECT_EQ(names(view.list("C:\\app\\update\\conf")), std::vector<std::string>{"a.ini"});
-  EXPECT_FALSE(view.status("C:\\app\\update\\data").status->isDirectory);
-  EXPECT_EQ(view.status("C:\\app\\update\\data\\d.bin").errorCode, kErrorPathNotFound);
+  EXPECT_FALSE(view.status("C:\\app\\update\\data").value.isDirectory);
+  EXPECT_EQ(view.status("C:\\app\\update\\data\\d.bin").error.code, kErrorPathNotFound);
   // Elsewhere the view is the file system itself.
   EXPECT_EQ(names(view.list("C:\\app")), std::vector<std::string>{"update"});
 }
 
 TEST_F(StagedViewTest, TheUpdateDirectoryIsTheNewTreesEvenWhenItIsMissing) {
   StagedView missing(fs, "C:\\app\\update", "C:\\nowhere");
-  EXPECT_EQ(missing.status("C:\\app\\update").errorCode, kErrorFileNotFound);
-  EXPECT_EQ(missing.list("C:\\app\\update").code, kErrorFileNotFound);
+  EXPECT_EQ(missing.status("C:\\app\\update").error.code, kErrorFileNotFound);
+  EXPECT_EQ(missing.list("C:\\app\\update").error.code, kErrorFileNotFound);
   // Nothing staged yet: the new tree alone.
   MemoryFileSystem empty;
   empty.addFile("C:\\new\\a.txt", "a");
@@ -160,23 +162,6 @@ TEST_F(StagedViewTest, PlacesInsideTheUpdateDirectoryAreTheNewTreesPlaces) {
   EXPECT_EQ(view.location("C:\\app\\update\\lib"), fs.location("C:\\new\\lib"));
   EXPECT_EQ(view.location("C:\\app\\update"), fs.location("C:\\new"));
   EXPECT_EQ(view.location("C:\\app"), fs.location("C:\\app"));
-}
-
-TEST(MemoryFileSystemRename, MovesTheItemOrRefusesAsWindowsDoes) {
-  MemoryFileSystem fs;
-  fs.addFile("C:\\app\\update\\a.txt", "a", kAttributeReadOnly);
-  fs.addDirectory("C:\\app\\other");
-  EXPECT_EQ(fs.rename("C:\\app\\update", "C:\\app\\other"), 183u);
-  EXPECT_EQ(fs.rename("C:\\app\\update", "C:\\none\\x"), kErrorPathNotFound);
-  EXPECT_EQ(fs.rename("C:\\app\\gone", "C:\\app\\x"), kErrorFileNotFound);
-  EXPECT_EQ(fs.rename("C:\\app\\update", "C:\\app\\update\\inner"), kErrorSharingViolation);
-  {
-    SystemResult<std::unique_ptr<OpenFile>> open = fs.openForReading("C:\\app\\update");
-    ASSERT_TRUE(open.ok());
-    EXPECT_EQ(fs.rename("C:\\app\\update", "C:\\app\\moved"), kErrorSharingViolation);
-  }
-  EXPECT_EQ(fs.rename("C:\\app\\update", "C:\\app\\Moved"), 0u);
-  EXPECT_EQ(fs.tree("C:\\app"), "Moved/\n  a.txt = a [R]\nother/\n");
 }
 
 }  // namespace

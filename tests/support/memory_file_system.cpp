@@ -12,10 +12,6 @@ namespace tovra::testing {
 
 namespace {
 
-constexpr uint32_t kErrorInvalidFunction = 1;
-constexpr uint32_t kErrorAlreadyExists = 183;
-constexpr uint32_t kErrorDirectory = 267;
-constexpr uint32_t kErrorCantResolveFilename = 1921;
 constexpr int kMaxLinkDepth = 31;
 
 std::string lower(std::string_view text) {
@@ -85,7 +81,7 @@ struct MemoryFileSystem::Found {
   std::shared_ptr<Node> parent;  // the directory that holds (or would hold) the last element
   std::string name;              // the last element as written
   std::string canonical;         // the resolved path of `node` (or of `parent` and `name`)
-  uint32_t code = 0;
+  WindowsCode code;
   bool device = false;
 };
 
@@ -102,44 +98,44 @@ class MemoryFileSystem::File final : public OpenFile {
 
   SystemResult<size_t> read(std::span<char> buffer) override {
     fs_.record("read", path_);
-    if (closed_) return {0, kErrorInvalidFunction};
-    if (const uint32_t code = fs_.injected(path_, Step::kRead)) return {0, code};
-    if (node_->isDirectory()) return {0, kErrorInvalidFunction};
+    if (closed_) return {0, {kErrorInvalidFunction}};
+    if (const WindowsCode code = fs_.injected(path_, Step::kRead)) return {0, {code}};
+    if (node_->isDirectory()) return {0, {kErrorInvalidFunction}};
     const std::string& bytes = node_->bytes;
     const size_t count =
         position_ >= bytes.size() ? 0 : std::min(buffer.size(), bytes.size() - position_);
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
     position_ += count;
-    return {count, 0};
+    return {count, {}};
   }
 
   SystemResult<size_t> write(std::span<const char> bytes) override {
     fs_.record("write", path_);
-    if (closed_) return {0, kErrorInvalidFunction};
-    if (const uint32_t code = fs_.injected(path_, Step::kWrite)) return {0, code};
-    if (!writable_ || node_->type != Node::Type::kFile) return {0, kErrorAccessDenied};
+    if (closed_) return {0, {kErrorInvalidFunction}};
+    if (const WindowsCode code = fs_.injected(path_, Step::kWrite)) return {0, {code}};
+    if (!writable_ || node_->type != Node::Type::kFile) return {0, {kErrorAccessDenied}};
     const size_t count =
         fs_.writeLimit == 0 ? bytes.size() : std::min(bytes.size(), fs_.writeLimit);
     std::string& content = node_->bytes;
     if (content.size() < position_ + count) content.resize(position_ + count);
     std::copy_n(bytes.begin(), count, content.begin() + static_cast<std::ptrdiff_t>(position_));
     position_ += count;
-    return {count, 0};
+    return {count, {}};
   }
 
-  uint32_t flush() override {
+  SystemError flush() override {
     fs_.record("flush", path_);
-    if (closed_) return kErrorInvalidFunction;
-    if (const uint32_t code = fs_.injected(path_, Step::kFlush)) return code;
-    return writable_ ? 0 : kErrorAccessDenied;
+    if (closed_) return {kErrorInvalidFunction};
+    if (const WindowsCode code = fs_.injected(path_, Step::kFlush)) return {code};
+    return writable_ ? SystemError{} : SystemError{kErrorAccessDenied};
   }
 
-  uint32_t close() override {
+  SystemError close() override {
     fs_.record("close", path_);
-    if (closed_) return kErrorInvalidFunction;
+    if (closed_) return {kErrorInvalidFunction};
     closed_ = true;
     --node_->openCount;
-    return fs_.injected(path_, Step::kClose);
+    return {fs_.injected(path_, Step::kClose)};
   }
 
   std::optional<uint32_t> attributes() override {
@@ -263,7 +259,7 @@ std::optional<uint32_t> MemoryFileSystem::listedAttributes(const Node& node,
 
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::parentFor(std::string_view path,
                                                                     std::string& name,
-                                                                    uint32_t& code) {
+                                                                    WindowsCode& code) {
   const Found found = find(path, false);
   if (found.node) {
     code = kErrorAlreadyExists;
@@ -273,7 +269,7 @@ std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::parentFor(std::string_
     code = found.code;
     return nullptr;
   }
-  code = 0;
+  code = {};
   name = found.name;
   return found.parent;
 }
@@ -405,23 +401,35 @@ std::string MemoryFileSystem::tree(std::string_view path) const {
   return out;
 }
 
-void MemoryFileSystem::fail(std::string_view path, Step step, uint32_t code) {
+void MemoryFileSystem::fail(std::string_view path, Step step, WindowsCode code) {
   failures_[{lower(absolute(path)), step}] = {code, false};
 }
 
-void MemoryFileSystem::failOnce(std::string_view path, Step step, uint32_t code) {
+void MemoryFileSystem::failOnce(std::string_view path, Step step, WindowsCode code) {
   failures_[{lower(absolute(path)), step}] = {code, true};
 }
 
-uint32_t MemoryFileSystem::injected(std::string_view path, Step step) {
+WindowsCode MemoryFileSystem::injected(std::string_view path, Step step) {
+  if (cut_ && step < Step::kRead) return kErrorAccessDenied;
   const auto it = failures_.find({lower(absolute(path)), step});
-  if (it == failures_.end()) return 0;
-  const uint32_t code = it->second.first;
+  if (it == failures_.end()) return {};
+  const WindowsCode code = it->second.first;
   if (it->second.second) failures_.erase(it);
   return code;
 }
 
+void MemoryFileSystem::cutOffAfter(size_t count) { alive_ = count; }
+
+void MemoryFileSystem::restore() { alive_.reset(); }
+
 void MemoryFileSystem::record(std::string_view operation, std::string_view path) {
+  const bool ofOpenFile =
+      operation == "read" || operation == "write" || operation == "flush" || operation == "close";
+  if (!ofOpenFile) {
+    cut_ = alive_ && *alive_ == 0;
+    if (cut_) return;
+    if (alive_) --*alive_;
+  }
   std::string call(operation);
   call.append(" ").append(path);
   calls.push_back(call);
@@ -434,189 +442,192 @@ void MemoryFileSystem::record(std::string_view operation, std::string_view path)
 
 StatusQuery MemoryFileSystem::status(std::string_view path) {
   record("status", path);
-  if (const uint32_t code = injected(path, Step::kStatus))
-    return {std::nullopt, code, "CreateFile"};
+  if (const WindowsCode code = injected(path, Step::kStatus)) return {{}, {code, "CreateFile"}};
   const Found found = find(path, true);
-  if (found.device) return {FileStatus{false, kWritablePermissions}, 0, {}};
-  if (!found.node) return {std::nullopt, found.code, "CreateFile"};
+  if (found.device) return {FileStatus{false, kWritablePermissions}, {}};
+  if (!found.node) return {{}, {found.code, "CreateFile"}};
   FileStatus status;
   status.isDirectory = found.node->isDirectory();
   status.permissions = (found.node->attributes & kAttributeReadOnly) != 0 ? kReadOnlyPermissions
                                                                           : kWritablePermissions;
   if (status.isDirectory) status.permissions |= kDirectoryPermissions;
-  return {status, 0, {}};
+  return {status, {}};
 }
 
 SystemResult<ItemAttributes> MemoryFileSystem::itemAttributes(std::string_view path) {
   record("attributes", path);
-  if (const uint32_t code = injected(path, Step::kItemAttributes)) return {{}, code};
+  if (const WindowsCode code = injected(path, Step::kItemAttributes)) return {{}, {code}};
   const Found found = find(path, false);
-  if (found.device) return {ItemAttributes{kAttributeArchive, std::nullopt}, 0};
-  if (!found.node) return {{}, found.code};
+  if (found.device) return {ItemAttributes{kAttributeArchive, std::nullopt}, {}};
+  if (!found.node) return {{}, {found.code}};
   const std::optional<uint32_t> attributes = listedAttributes(*found.node, path);
-  if (!attributes) return {{}, kErrorFileNotFound};
+  if (!attributes) return {{}, {kErrorFileNotFound}};
   ItemAttributes item;
   item.attributes = *attributes;
   if ((item.attributes & kAttributeReparsePoint) != 0) item.reparseTag = found.node->reparseTag;
-  return {item, 0};
+  return {item, {}};
 }
 
 // The directory and reparse-point bits are the item's nature, which setting cannot change;
 // "normal" alone means no other attribute.
-uint32_t MemoryFileSystem::setAttributes(std::string_view path, uint32_t attributes) {
+SystemError MemoryFileSystem::setAttributes(std::string_view path, uint32_t attributes) {
   record("setattr", path);
-  if (const uint32_t code = injected(path, Step::kSetAttributes)) return code;
+  if (const WindowsCode code = injected(path, Step::kSetAttributes)) return {code};
   const Found found = findToChange(path);
-  if (!found.node) return found.device ? kErrorAccessDenied : found.code;
+  if (!found.node) return {found.device ? kErrorAccessDenied : found.code};
   constexpr uint32_t kNature = kAttributeDirectory | kAttributeReparsePoint;
   const uint32_t wanted = attributes == kAttributeNormal ? 0 : attributes & ~kAttributeNormal;
   found.node->attributes = (found.node->attributes & kNature) | (wanted & ~kNature);
-  return 0;
+  return {};
 }
 
 Listing MemoryFileSystem::list(std::string_view path) {
   record("list", path);
   Listing listing;
-  if (const uint32_t code = injected(path, Step::kListOpen)) return {{}, code, "open"};
+  if (const WindowsCode code = injected(path, Step::kListOpen)) return {{}, {code, "open"}};
   const Found found = find(path, true);
-  if (!found.node) return {{}, found.device ? kErrorPathNotFound : found.code, "open"};
-  if (!found.node->isDirectory()) return {{}, kErrorPathNotFound, "readdir"};
-  if (const uint32_t code = injected(path, Step::kListStart)) return {{}, code, "readdir"};
-  if (const uint32_t code = injected(path, Step::kListNext)) return {{}, code, "FindNextFile"};
+  if (!found.node) return {{}, {found.device ? kErrorPathNotFound : found.code, "open"}};
+  if (!found.node->isDirectory()) return {{}, {kErrorPathNotFound, "readdir"}};
+  if (const WindowsCode code = injected(path, Step::kListStart)) return {{}, {code, "readdir"}};
+  if (const WindowsCode code = injected(path, Step::kListNext)) {
+    return {{}, {code, "FindNextFile"}};
+  }
   for (const auto& [key, entry] : found.node->children) {
     const Node& node = *entry.second;
     const std::optional<uint32_t> attributes =
         listedAttributes(node, joinPath(found.canonical, entry.first));
-    if (attributes)
-      listing.entries.push_back(ListedEntry{entry.first, *attributes, node.reparseTag});
+    if (attributes) listing.value.push_back(ListedEntry{entry.first, *attributes, node.reparseTag});
   }
   if (const auto stray = listedNames_.find(lower(absolute(path))); stray != listedNames_.end()) {
     for (const std::string& name : stray->second)
-      listing.entries.push_back({name, kAttributeNormal, 0});
+      listing.value.push_back({name, kAttributeNormal, 0});
   }
   return listing;
 }
 
-uint32_t MemoryFileSystem::makeDirectory(std::string_view path) {
+SystemError MemoryFileSystem::makeDirectory(std::string_view path) {
   record("mkdir", path);
-  if (const uint32_t code = injected(path, Step::kMakeDirectory)) return code;
+  if (const WindowsCode code = injected(path, Step::kMakeDirectory)) return {code};
   std::string name;
-  uint32_t code = 0;
+  WindowsCode code;
   const std::shared_ptr<Node> parent = parentFor(path, name, code);
-  if (code != 0) return code;
+  if (code) return {code};
   auto node = std::make_shared<Node>();
   node->type = Node::Type::kDirectory;
   node->attributes = kAttributeDirectory;
   node->id = ++lastId_;
   parent->children[lower(name)] = {name, std::move(node)};
-  return 0;
+  return {};
 }
 
 SystemResult<std::unique_ptr<OpenFile>> MemoryFileSystem::openForReading(std::string_view path) {
   record("open", path);
-  if (const uint32_t code = injected(path, Step::kOpenForReading)) return {nullptr, code};
+  if (const WindowsCode code = injected(path, Step::kOpenForReading)) return {nullptr, {code}};
   const Found found = find(path, true);
   if (found.device) {
     auto device = std::make_shared<Node>();
     device->type = Node::Type::kDevice;
-    return {std::make_unique<File>(*this, device, std::string(path), false), 0};
+    return {std::make_unique<File>(*this, device, std::string(path), false), {}};
   }
-  if (!found.node) return {nullptr, found.code};
-  return {std::make_unique<File>(*this, found.node, std::string(path), false), 0};
+  if (!found.node) return {nullptr, {found.code}};
+  return {std::make_unique<File>(*this, found.node, std::string(path), false), {}};
 }
 
 SystemResult<std::unique_ptr<OpenFile>> MemoryFileSystem::createForWriting(std::string_view path) {
   record("create", path);
-  if (const uint32_t code = injected(path, Step::kCreateForWriting)) return {nullptr, code};
+  if (const WindowsCode code = injected(path, Step::kCreateForWriting)) return {nullptr, {code}};
   const Found found = find(path, true);
   if (found.device) {
     auto device = std::make_shared<Node>();
     device->type = Node::Type::kDevice;
-    return {std::make_unique<File>(*this, device, std::string(path), true), 0};
+    return {std::make_unique<File>(*this, device, std::string(path), true), {}};
   }
   if (found.node) {
     constexpr uint32_t kRefused = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
     if (found.node->isDirectory() || (found.node->attributes & kRefused) != 0) {
-      return {nullptr, kErrorAccessDenied};
+      return {nullptr, {kErrorAccessDenied}};
     }
     found.node->bytes.clear();
-    return {std::make_unique<File>(*this, found.node, std::string(path), true), 0};
+    return {std::make_unique<File>(*this, found.node, std::string(path), true), {}};
   }
-  if (found.code != kErrorFileNotFound || !found.parent) return {nullptr, found.code};
+  if (found.code != kErrorFileNotFound || !found.parent) return {nullptr, {found.code}};
   auto node = std::make_shared<Node>();
   node->attributes = kAttributeArchive;
   node->id = ++lastId_;
   found.parent->children[lower(found.name)] = {found.name, node};
-  return {std::make_unique<File>(*this, node, std::string(path), true), 0};
+  return {std::make_unique<File>(*this, node, std::string(path), true), {}};
 }
 
-uint32_t MemoryFileSystem::deleteFile(std::string_view path) {
+SystemError MemoryFileSystem::deleteFile(std::string_view path) {
   record("delete", path);
-  if (const uint32_t code = injected(path, Step::kDeleteFile)) return code;
+  if (const WindowsCode code = injected(path, Step::kDeleteFile)) return {code};
   const Found found = findToChange(path);
-  if (!found.node) return found.device ? kErrorAccessDenied : found.code;
+  if (!found.node) return {found.device ? kErrorAccessDenied : found.code};
   if ((found.node->attributes & (kAttributeDirectory | kAttributeReadOnly)) != 0) {
-    return kErrorAccessDenied;
+    return {kErrorAccessDenied};
   }
-  if (found.node->openCount > 0) return kErrorSharingViolation;
+  if (found.node->openCount > 0) return {kErrorSharingViolation};
   found.parent->children.erase(lower(found.name));
-  return 0;
+  return {};
 }
 
-uint32_t MemoryFileSystem::deleteDirectory(std::string_view path) {
+SystemError MemoryFileSystem::deleteDirectory(std::string_view path) {
   record("rmdir", path);
-  if (const uint32_t code = injected(path, Step::kDeleteDirectory)) return code;
+  if (const WindowsCode code = injected(path, Step::kDeleteDirectory)) return {code};
   const Found found = findToChange(path);
-  if (!found.node) return found.device ? kErrorDirectory : found.code;
-  if ((found.node->attributes & kAttributeDirectory) == 0) return kErrorDirectory;
-  if ((found.node->attributes & kAttributeReadOnly) != 0) return kErrorAccessDenied;
+  if (!found.node) return {found.device ? kErrorDirectory : found.code};
+  if ((found.node->attributes & kAttributeDirectory) == 0) return {kErrorDirectory};
+  if ((found.node->attributes & kAttributeReadOnly) != 0) return {kErrorAccessDenied};
   if (!found.node->target &&
       (!found.node->children.empty() || listedNames_.count(lower(absolute(path))) != 0)) {
-    return kErrorDirNotEmpty;
+    return {kErrorDirNotEmpty};
   }
-  if (found.node->openCount > 0) return kErrorSharingViolation;
-  if (!found.parent) return kErrorAccessDenied;  // a drive's root
+  if (found.node->openCount > 0) return {kErrorSharingViolation};
+  if (!found.parent) return {kErrorAccessDenied};  // a drive's root
   found.parent->children.erase(lower(found.name));
-  return 0;
+  return {};
 }
 
-uint32_t MemoryFileSystem::deleteLink(std::string_view path) {
+SystemError MemoryFileSystem::deleteLink(std::string_view path) {
   record("unlink", path);
-  if (const uint32_t code = injected(path, Step::kDeleteLink)) return code;
+  if (const WindowsCode code = injected(path, Step::kDeleteLink)) return {code};
   const Found found = find(path, false);
-  if (!found.node) return found.device ? kErrorNotSupported : found.code;
+  if (!found.node) return {found.device ? kErrorNotSupported : found.code};
   const Node& node = *found.node;
-  if (node.unixLink || (node.attributes & kAttributeReparsePoint) == 0) return kErrorNotSupported;
-  if (!node.target && !node.children.empty()) return kErrorDirNotEmpty;
-  if (node.openCount > 0) return kErrorSharingViolation;
-  if (!found.parent) return kErrorAccessDenied;  // a drive's root
+  if (node.unixLink || (node.attributes & kAttributeReparsePoint) == 0) {
+    return {kErrorNotSupported};
+  }
+  if (!node.target && !node.children.empty()) return {kErrorDirNotEmpty};
+  if (node.openCount > 0) return {kErrorSharingViolation};
+  if (!found.parent) return {kErrorAccessDenied};  // a drive's root
   found.parent->children.erase(lower(found.name));
-  return 0;
+  return {};
 }
 
-uint32_t MemoryFileSystem::rename(std::string_view from, std::string_view to) {
+SystemError MemoryFileSystem::rename(std::string_view from, std::string_view to) {
   record("rename", from);
-  if (const uint32_t code = injected(from, Step::kRename)) return code;
+  if (const WindowsCode code = injected(from, Step::kRename)) return {code};
   const Found source = find(from, false);
-  if (!source.node) return source.device ? kErrorAccessDenied : source.code;
-  if (!source.parent) return kErrorAccessDenied;  // a drive's root
-  if (source.node->openCount > 0) return kErrorSharingViolation;
+  if (!source.node) return {source.device ? kErrorAccessDenied : source.code};
+  if (!source.parent) return {kErrorAccessDenied};  // a drive's root
+  if (source.node->openCount > 0) return {kErrorSharingViolation};
   std::string name;
-  uint32_t code = 0;
+  WindowsCode code;
   const std::shared_ptr<Node> parent = parentFor(to, name, code);
-  if (code != 0) return code;
+  if (code) return {code};
   const Found destination = find(parentPath(absolute(to)), true);
   if (destination.node && isSameOrInside(destination.canonical, source.canonical)) {
-    return kErrorSharingViolation;  // a directory into itself
+    return {kErrorInvalidParameter};  // a directory into itself
   }
   const std::shared_ptr<Node> node = source.node;
   source.parent->children.erase(lower(source.name));
   parent->children[lower(name)] = {name, node};
-  return 0;
+  return {};
 }
 
 std::optional<FileIdentity> MemoryFileSystem::identityOf(std::string_view path) {
   record("identity", path);
+  if (cut_) return std::nullopt;
   const Found found = find(path, true);
   if (!found.node) return std::nullopt;
   return FileIdentity{1, found.node->id};
@@ -624,6 +635,7 @@ std::optional<FileIdentity> MemoryFileSystem::identityOf(std::string_view path) 
 
 std::optional<std::vector<EntryIdentity>> MemoryFileSystem::identitiesIn(std::string_view dir) {
   record("identities", dir);
+  if (cut_) return std::nullopt;
   const Found found = find(dir, true);
   if (!found.node || !found.node->isDirectory()) return std::nullopt;
   std::vector<EntryIdentity> entries;
@@ -635,8 +647,9 @@ std::optional<std::vector<EntryIdentity>> MemoryFileSystem::identitiesIn(std::st
 }
 
 // The longest part that exists is resolved; nothing below it exists to hold a link.
-std::string MemoryFileSystem::location(std::string_view path) {
+std::optional<std::string> MemoryFileSystem::location(std::string_view path) {
   record("location", path);
+  if (cut_) return std::string(path);
   const std::string full = absolute(path);
   if (full.empty()) return std::string(path);
   std::vector<std::string> elements = elementsOf(full);
@@ -657,8 +670,8 @@ std::string MemoryFileSystem::location(std::string_view path) {
   }
 }
 
-std::string MemoryFileSystem::message(uint32_t code) {
-  return "system message #" + std::to_string(code);
+std::string MemoryFileSystem::message(const SystemError& error) {
+  return "system message #" + std::to_string(error.code.value());
 }
 
 }  // namespace tovra::testing

@@ -7,11 +7,19 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/file_system.h"
+
+namespace tovra {
+
+/// How a test prints a code it expected or got.
+inline void PrintTo(WindowsCode code, std::ostream* out) { *out << "code " << code.value(); }
+
+}  // namespace tovra
 
 namespace tovra::testing {
 
@@ -26,14 +34,15 @@ enum class Step {
   kMakeDirectory,     ///< makeDirectory
   kOpenForReading,    ///< openForReading
   kCreateForWriting,  ///< createForWriting
-  kRead,              ///< a read of a file opened by this path
-  kWrite,             ///< a write of a file opened by this path
-  kFlush,             ///< a flush of a file opened by this path
-  kClose,             ///< the close of a file opened by this path
   kDeleteFile,        ///< deleteFile
   kDeleteDirectory,   ///< deleteDirectory
   kDeleteLink,        ///< deleteLink
   kRename,            ///< rename, by the path renamed
+  // The steps of open files, which a cut-off leaves alone, come last.
+  kRead,   ///< a read of a file opened by this path
+  kWrite,  ///< a write of a file opened by this path
+  kFlush,  ///< a flush of a file opened by this path
+  kClose,  ///< the close of a file opened by this path
 };
 
 /// Volumes are drive letters (C: to Z:), each made when first named; relative paths are
@@ -94,9 +103,17 @@ class MemoryFileSystem final : public FileSystem {
 
   /// From now on `step` fails with `code` for `path` (taken as every other path, links not
   /// followed), every time it is asked.
-  void fail(std::string_view path, Step step, uint32_t code);
+  void fail(std::string_view path, Step step, WindowsCode code);
   /// The same for one time only: the next ask succeeds again.
-  void failOnce(std::string_view path, Step step, uint32_t code);
+  void failOnce(std::string_view path, Step step, WindowsCode code);
+  /// The next `count` calls of the file system go through; every later one is cut off, as if
+  /// the process had been killed there: it is not recorded, nothing runs meanwhile, and it
+  /// fails with access denied (identityOf and identitiesIn give nothing, location the path
+  /// as given). A file opened before goes on being read, written and closed: the cut falls
+  /// between two calls of the file system.
+  void cutOffAfter(size_t count);
+  /// Ends a cut-off: every call goes through again.
+  void restore();
 
   /// Every call, in order: "<operation> <path as given>", e.g. "create C:\app\a.txt".
   std::vector<std::string> calls;
@@ -107,23 +124,23 @@ class MemoryFileSystem final : public FileSystem {
   size_t writeLimit = 0;
 
   StatusQuery status(std::string_view path) override;
-  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override;
-  uint32_t setAttributes(std::string_view path, uint32_t attributes) override;
   Listing list(std::string_view path) override;
-  uint32_t makeDirectory(std::string_view path) override;
   SystemResult<std::unique_ptr<OpenFile>> openForReading(std::string_view path) override;
+  /// "system message #<code>", so that tests can tell every code apart.
+  std::string message(const SystemError& error) override;
+  SystemResult<ItemAttributes> itemAttributes(std::string_view path) override;
+  SystemError setAttributes(std::string_view path, uint32_t attributes) override;
+  SystemError makeDirectory(std::string_view path) override;
   SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view path) override;
-  uint32_t deleteFile(std::string_view path) override;
-  uint32_t deleteDirectory(std::string_view path) override;
-  uint32_t deleteLink(std::string_view path) override;
+  SystemError deleteFile(std::string_view path) override;
+  SystemError deleteDirectory(std::string_view path) override;
+  SystemError deleteLink(std::string_view path) override;
   std::optional<FileIdentity> identityOf(std::string_view path) override;
   std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) override;
-  std::string location(std::string_view path) override;
-  /// "system message #<code>", so that tests can tell every code apart.
-  std::string message(uint32_t code) override;
+  std::optional<std::string> location(std::string_view path) override;
   /// Moves the item itself; refused for a drive's root (5), an existing `to` (183), a
-  /// missing directory for `to` (3), an open item (32), and a directory into itself (32).
-  uint32_t rename(std::string_view from, std::string_view to) override;
+  /// missing directory for `to` (3), an open item (32), and a directory into itself (87).
+  SystemError rename(std::string_view from, std::string_view to) override;
 
   struct Node;
 
@@ -138,16 +155,18 @@ class MemoryFileSystem final : public FileSystem {
   /// The attributes `node`, found at `path`, is listed with; empty for a Unix link whose
   /// target is missing, which is not listed.
   std::optional<uint32_t> listedAttributes(const Node& node, std::string_view path) const;
-  std::shared_ptr<Node> parentFor(std::string_view path, std::string& name, uint32_t& code);
+  std::shared_ptr<Node> parentFor(std::string_view path, std::string& name, WindowsCode& code);
   void place(std::string_view path, std::shared_ptr<Node> node);
-  uint32_t injected(std::string_view path, Step step);
+  WindowsCode injected(std::string_view path, Step step);
   void record(std::string_view operation, std::string_view path);
 
   std::map<std::string, std::shared_ptr<Node>> volumes_;  // by lower-case drive letter
-  std::map<std::pair<std::string, Step>, std::pair<uint32_t, bool>> failures_;  // code, once
+  std::map<std::pair<std::string, Step>, std::pair<WindowsCode, bool>> failures_;  // code, once
   std::map<std::string, std::vector<std::string>> listedNames_;  // by lower-case path
   uint64_t lastId_ = 0;
   bool inMeanwhile_ = false;
+  std::optional<size_t> alive_;  // calls left before the cut-off
+  bool cut_ = false;             // the call in hand is cut off
 };
 
 }  // namespace tovra::testing

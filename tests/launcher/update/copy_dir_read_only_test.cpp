@@ -1,7 +1,7 @@
 // Read-only files through CopyDir; run as an ordinary user, whom Wine holds to the attribute.
 #include <gtest/gtest.h>
 
-#include "launcher/update/copy_dir.h"
+#include "launcher/update/tree_copy.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"

@@ -1,11 +1,10 @@
 // CopyDir on real trees: the merge, the order, the failures and the refusal of a copy into
 // itself.
-#include "launcher/update/copy_dir.h"
-
 #include <gtest/gtest.h>
 
 #include "base/long_path.h"
 #include "launcher/update/entry_name.h"
+#include "launcher/update/tree_copy.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_file_system.h"

@@ -1,7 +1,7 @@
 // The read-only attribute through CopyFile; run as an ordinary user, whom Wine holds to it.
 #include <gtest/gtest.h>
 
-#include "launcher/update/copy_file.h"
+#include "launcher/update/file_copy.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_file_system.h"

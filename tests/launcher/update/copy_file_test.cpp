@@ -1,8 +1,7 @@
 // CopyFile on real files: contents, the failure texts of each step, and the same-file refusal.
-#include "launcher/update/copy_file.h"
-
 #include <gtest/gtest.h>
 
+#include "launcher/update/file_copy.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_file_system.h"

@@ -1,11 +1,12 @@
 // CopyFile's decisions over the in-memory file system: each failed step with its word and
 // path, the close that outweighs an earlier failure, the same-file refusal and the unchanged
 // read-only copy.
+#include "launcher/update/file_copy.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "launcher/update/copy_file.h"
 #include "tests/support/memory_file_system.h"
 
 namespace tovra {
@@ -23,24 +24,27 @@ TEST(FileCopy, ReportsEachFailedStepWithItsWordAndPath) {
     const char* what;
     const char* path;  // where the failure is injected
     Step step;
-    uint32_t code;
+    WindowsCode code;
     std::string expected;
     std::optional<std::string> dstAfter;
   };
   const Row rows[] = {
-      {"opening the source", kSrc, Step::kOpenForReading, 32,
+      {"opening the source", kSrc, Step::kOpenForReading, WindowsCode(32),
        "open C:\\u\\src.txt: system message #32", "old"},
-      {"opening the destination", kDst, Step::kCreateForWriting, 32,
+      {"opening the destination", kDst, Step::kCreateForWriting, WindowsCode(32),
        "open C:\\b\\dst.txt: system message #32", "old"},
-      {"reading", kSrc, Step::kRead, 23, "read C:\\u\\src.txt: system message #23", ""},
-      {"writing", kDst, Step::kWrite, 112, "write C:\\b\\dst.txt: system message #112", ""},
-      {"flushing", kDst, Step::kFlush, 21, "sync C:\\b\\dst.txt: system message #21", sixK},
-      {"the status of the source", kSrc, Step::kStatus, 21,
-       "CreateFile C:\\u\\src.txt: system message #21", sixK},
-      {"the permission bits", kDst, Step::kSetAttributes, 5,
-       "chmod C:\\b\\dst.txt: system message #5", sixK},
-      {"closing the destination", kDst, Step::kClose, 6, "close C:\\b\\dst.txt: system message #6",
+      {"reading", kSrc, Step::kRead, WindowsCode(23), "read C:\\u\\src.txt: system message #23",
+       ""},
+      {"writing", kDst, Step::kWrite, WindowsCode(112), "write C:\\b\\dst.txt: system message #112",
+       ""},
+      {"flushing", kDst, Step::kFlush, WindowsCode(21), "sync C:\\b\\dst.txt: system message #21",
        sixK},
+      {"the status of the source", kSrc, Step::kStatus, WindowsCode(21),
+       "CreateFile C:\\u\\src.txt: system message #21", sixK},
+      {"the permission bits", kDst, Step::kSetAttributes, WindowsCode(5),
+       "chmod C:\\b\\dst.txt: system message #5", sixK},
+      {"closing the destination", kDst, Step::kClose, WindowsCode(6),
+       "close C:\\b\\dst.txt: system message #6", sixK},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -117,8 +121,8 @@ TEST(FileCopy, AFailedCloseOutweighsAnEarlierFailure) {
   MemoryFileSystem fs;
   fs.addFile(kSrc, "data");
   fs.addDirectory("C:\\b");
-  fs.fail(kDst, Step::kWrite, 112);
-  fs.fail(kDst, Step::kClose, 6);
+  fs.fail(kDst, Step::kWrite, WindowsCode(112));
+  fs.fail(kDst, Step::kClose, WindowsCode(6));
   EXPECT_EQ(CopyFile(fs, kSrc, kDst).text(), "close C:\\b\\dst.txt: system message #6");
 }
 

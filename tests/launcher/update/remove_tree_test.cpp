@@ -1,9 +1,8 @@
 // The tree removal on real temporary trees: read-only items, held files, the first failure.
-#include "launcher/update/remove_tree.h"
-
 #include <gtest/gtest.h>
 
 #include "launcher/update/entry_name.h"
+#include "launcher/update/tree_removal.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_file_system.h"

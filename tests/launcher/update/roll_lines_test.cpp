@@ -67,7 +67,7 @@ TEST(RollLines, PrintsEachOutcomeInItsOrder) {
        true,
        [](MemoryFileSystem& fs) {
          stage(fs);
-         fs.fail("C:\\app\\lib\\a.jar", Step::kWrite, 112);
+         fs.fail("C:\\app\\lib\\a.jar", Step::kWrite, WindowsCode(112));
        },
        false,
        {at, "update roll error write C:\\app\\lib\\a.jar: system message #112\n"}},
@@ -80,7 +80,7 @@ TEST(RollLines, PrintsEachOutcomeInItsOrder) {
        true,
        [](MemoryFileSystem& fs) {
          stage(fs);
-         fs.fail("C:\\app\\update\\lib", Step::kDeleteDirectory, 32);
+         fs.fail("C:\\app\\update\\lib", Step::kDeleteDirectory, WindowsCode(32));
        },
        false,
        // The removal joins onto the update directory as printed.

@@ -1,12 +1,13 @@
 // The tree copy's decisions over the in-memory file system: what Wine cannot show (links and
 // junctions that lead into the source, names no Windows file system lists), the walk's order
 // and the paths it joins.
+#include "launcher/update/tree_copy.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "base/windows_path.h"
-#include "launcher/update/copy_dir.h"
 #include "launcher/update/entry_name.h"
 #include "tests/support/memory_file_system.h"
 
@@ -107,10 +108,10 @@ TEST(TreeCopy, RefusesEveryDestinationThatResolvesIntoTheSource) {
     EXPECT_EQ(CopyDir(fs, c.src, c.dst).text(), kInside);
     EXPECT_EQ(copies(fs), c.copies);
     // Nothing was made inside the source.
-    const std::string source = fs.location(c.src);
+    const std::string source = fs.location(c.src).value();
     for (const std::string& call : Names(fs.calls)) {
       if (!call.starts_with("mkdir ")) continue;
-      EXPECT_FALSE(isSameOrInside(fs.location(call.substr(6)), source)) << call;
+      EXPECT_FALSE(isSameOrInside(fs.location(call.substr(6)).value(), source)) << call;
     }
   }
 }

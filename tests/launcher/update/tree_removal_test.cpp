@@ -1,12 +1,13 @@
 // The tree removal over the in-memory file system: what Wine cannot show (links, and a
 // read-only directory refusing its deletion), what happens when items vanish meanwhile, and
 // each failure with its word and path.
+#include "launcher/update/tree_removal.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "launcher/update/entry_name.h"
-#include "launcher/update/remove_tree.h"
 #include "tests/support/memory_file_system.h"
 
 namespace tovra {
@@ -129,23 +130,23 @@ TEST(TreeRemoval, ItemsThatVanishMeanwhileCountAsRemoved) {
     const char* name;
     std::string vanishBefore;  // the call before which another process removes things
     std::string vanishing;     // the path removed, with everything below it
-    uint32_t fileError;        // how deleting u\a fails while it is there
+    WindowsCode fileError;     // how deleting u\a fails while it is there
   };
   const Case cases[] = {
       {"a held file taken before its deletion", "delete C:\\u\\a", "C:\\u\\a",
        kErrorSharingViolation},
-      {"a directory taken before its listing", "list C:\\u\\d", "C:\\u\\d", 0},
+      {"a directory taken before its listing", "list C:\\u\\d", "C:\\u\\d", {}},
       // An entry failed, but the path is gone at the end: that is success.
       {"the whole directory taken before its deletion", "rmdir C:\\u", "C:\\u",
        kErrorSharingViolation},
-      {"the whole tree taken before anything", "attributes C:\\u", "C:\\u", 0},
+      {"the whole tree taken before anything", "attributes C:\\u", "C:\\u", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryFileSystem fs;
     fs.addFile("C:\\u\\a");
     fs.addFile("C:\\u\\d\\x");
-    if (c.fileError != 0) fs.fail("C:\\u\\a", Step::kDeleteFile, c.fileError);
+    if (c.fileError) fs.fail("C:\\u\\a", Step::kDeleteFile, c.fileError);
     bool vanished = false;
     fs.meanwhile = [&](const std::string& call) {
       if (vanished || call != c.vanishBefore) return;

@@ -16,7 +16,7 @@ using testing::TempDir;
 // The failure's text, as the launcher would print it.
 std::string text(const StatusQuery& query, std::string_view path) {
   Win32FileSystem files;
-  return statusError(files, query, path).text();
+  return systemFailure(files, path, query.error).text();
 }
 
 TEST(StatusOf, GivesKindAndPermissionBits) {
@@ -39,10 +39,9 @@ TEST(StatusOf, GivesKindAndPermissionBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const StatusQuery query = statusOf(c.path);
-    ASSERT_TRUE(query.status) << text(query, c.path);
-    EXPECT_EQ(query.errorCode, 0u);
-    EXPECT_EQ(query.status->isDirectory, c.isDirectory);
-    EXPECT_EQ(query.status->permissions, c.permissions);
+    ASSERT_TRUE(query.ok()) << text(query, c.path);
+    EXPECT_EQ(query.value.isDirectory, c.isDirectory);
+    EXPECT_EQ(query.value.permissions, c.permissions);
   }
 }
 
@@ -50,20 +49,20 @@ TEST(StatusOf, ReportsMissingItemsWithTheOpenStepAndTheSystemsMessage) {
   TempDir dir;
   struct Case {
     std::string path;
-    uint32_t code;
+    WindowsCode code;
   };
   ASSERT_TRUE(testing::writeFile(dir / "file.txt", "x"));
   const Case cases[] = {
-      {dir / "missing.txt", 2},
-      {dir / "missing\\child.txt", 3},
-      {dir / "file.txt\\child.txt", 3},
+      {dir / "missing.txt", kErrorFileNotFound},
+      {dir / "missing\\child.txt", kErrorPathNotFound},
+      {dir / "file.txt\\child.txt", kErrorPathNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const StatusQuery query = statusOf(c.path);
-    EXPECT_FALSE(query.status);
-    EXPECT_EQ(query.errorCode, c.code);
-    EXPECT_EQ(text(query, c.path), "CreateFile " + c.path + ": " + systemMessage(c.code));
+    EXPECT_FALSE(query.ok());
+    EXPECT_EQ(query.error.code, c.code);
+    EXPECT_EQ(text(query, c.path), "CreateFile " + c.path + ": " + systemMessage(c.code.value()));
   }
 }
 
@@ -75,7 +74,7 @@ TEST(StatusOf, RefusesAPathItCannotHandOverExactly) {
        {std::string("C:\\a\0b", 6), dir / "a\xFF", dir / "a\xED\xA0\x80"}) {
     SCOPED_TRACE(path);
     const StatusQuery query = statusOf(path);
-    EXPECT_FALSE(query.status);
+    EXPECT_FALSE(query.ok());
     EXPECT_EQ(text(query, path), "CreateFile " + path + ": invalid argument");
   }
 }
@@ -87,13 +86,13 @@ TEST(StatusOf, FindsDeviceNamesInEveryDirectory) {
   for (const std::string& path : {std::string("NUL"), dir / "nul.txt"}) {
     SCOPED_TRACE(path);
     const StatusQuery query = statusOf(path);
-    ASSERT_TRUE(query.status) << text(query, path);
-    EXPECT_FALSE(query.status->isDirectory);
+    ASSERT_TRUE(query.ok()) << text(query, path);
+    EXPECT_FALSE(query.value.isDirectory);
   }
   const StatusQuery query = statusOf(dir / "missing\\NUL");
-  EXPECT_FALSE(query.status);
+  EXPECT_FALSE(query.ok());
   EXPECT_EQ(text(query, dir / "missing\\NUL"),
-            "CreateFile " + dir / "missing\\NUL" + ": " + systemMessage(query.errorCode));
+            "CreateFile " + dir / "missing\\NUL" + ": " + systemMessage(query.error.code.value()));
 }
 
 TEST(StatusOf, ReachesItemsBeyondTheShortPathLimit) {
@@ -107,14 +106,14 @@ TEST(StatusOf, ReachesItemsBeyondTheShortPathLimit) {
   ASSERT_TRUE(testing::writeFile(file, "x"));
 
   const StatusQuery query = statusOf(file);
-  ASSERT_TRUE(query.status) << text(query, file);
-  EXPECT_FALSE(query.status->isDirectory);
+  ASSERT_TRUE(query.ok()) << text(query, file);
+  EXPECT_FALSE(query.value.isDirectory);
   // Forward slashes and "." elements are the launcher's to accept, not the system's.
   std::string spelled = file;
   for (char& c : spelled) c = c == '\\' ? '/' : c;
   spelled.insert(dir.path().size(), "/.");
   const StatusQuery again = statusOf(spelled);
-  ASSERT_TRUE(again.status) << text(again, spelled);
+  ASSERT_TRUE(again.ok()) << text(again, spelled);
 }
 
 }  // namespace

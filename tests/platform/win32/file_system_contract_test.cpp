@@ -3,8 +3,10 @@
 // user, whom Wine holds to the read-only attribute.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/file_system.h"
-#include "launcher/update/copy_file.h"
+#include "launcher/update/file_copy.h"
 #include "platform/win32/win32_file_system.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/temp_tree.h"
@@ -15,7 +17,7 @@ namespace {
 // A fresh tree on the system, built and read with calls of its own.
 struct SystemSide {
   testing::TempDir dir;
-  win32::Win32FileSystem fs;
+  win32::Win32RenamingFileSystem fs;
   std::string root() const { return dir.path(); }
   void file(const std::string& path, std::string_view bytes, bool readOnly = false) {
     ASSERT_TRUE(testing::writeFile(path, bytes));
@@ -75,22 +77,22 @@ TYPED_TEST(FileSystemContract, StatusGivesKindPermissionsAndTheCodesOfWhatIsMiss
         Found{this->at("sub"), true, 0777}, Found{this->at("sub/./"), true, 0777}}) {
     SCOPED_TRACE(c.path);
     const StatusQuery query = fs.status(c.path);
-    ASSERT_TRUE(query.status) << statusError(fs, query, c.path).text();
-    EXPECT_EQ(query.status->isDirectory, c.isDirectory);
-    EXPECT_EQ(query.status->permissions, c.permissions);
+    ASSERT_TRUE(query.ok()) << systemFailure(fs, c.path, query.error).text();
+    EXPECT_EQ(query.value.isDirectory, c.isDirectory);
+    EXPECT_EQ(query.value.permissions, c.permissions);
   }
   struct Missing {
     std::string path;
-    uint32_t code;
+    WindowsCode code;
   };
   for (const Missing& c : {Missing{this->at("missing.txt"), kErrorFileNotFound},
                            Missing{this->at("missing\\child.txt"), kErrorPathNotFound},
                            Missing{this->at("file.txt\\child.txt"), kErrorPathNotFound}}) {
     SCOPED_TRACE(c.path);
     const StatusQuery query = fs.status(c.path);
-    EXPECT_FALSE(query.status);
-    EXPECT_EQ(query.errorCode, c.code);
-    EXPECT_EQ(statusError(fs, query, c.path).text(),
+    EXPECT_FALSE(query.ok());
+    EXPECT_EQ(query.error.code, c.code);
+    EXPECT_EQ(systemFailure(fs, c.path, query.error).text(),
               "CreateFile " + c.path + ": " + fs.message(c.code));
   }
 }
@@ -116,9 +118,10 @@ TYPED_TEST(FileSystemContract, ListingsAreSortedAndTheirFailuresNamed) {
     std::string expected;
   };
   const Case cases[] = {
-      {this->at("missing"), "open " + this->at("missing") + ": " + fs.message(2)},
-      {this->at("missing\\sub"), "open " + this->at("missing\\sub") + ": " + fs.message(3)},
-      {this->at("a.txt"), "readdir " + this->at("a.txt") + ": " + fs.message(3)},
+      {this->at("missing"), "open " + this->at("missing") + ": " + fs.message(WindowsCode(2))},
+      {this->at("missing\\sub"),
+       "open " + this->at("missing\\sub") + ": " + fs.message(WindowsCode(3))},
+      {this->at("a.txt"), "readdir " + this->at("a.txt") + ": " + fs.message(WindowsCode(3))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -132,10 +135,10 @@ TYPED_TEST(FileSystemContract, DirectoriesAreMadeWithTheirParentsAndAFileInTheWa
   this->side.file(this->at("file"), "x");
   FileSystem& fs = this->side.fs;
   EXPECT_FALSE(makeDirectories(fs, this->at("a\\b\\c")));
-  EXPECT_TRUE(fs.status(this->at("a\\b\\c")).status->isDirectory);
+  EXPECT_TRUE(fs.status(this->at("a\\b\\c")).value.isDirectory);
   EXPECT_FALSE(makeDirectories(fs, this->at("a")));
   EXPECT_EQ(makeDirectories(fs, this->at("file\\sub\\deeper")).text(),
-            "mkdir " + this->at("file") + ": " + fs.message(3));
+            "mkdir " + this->at("file") + ": " + fs.message(WindowsCode(3)));
 }
 
 TYPED_TEST(FileSystemContract, TheSystemRefusesWhatTheCoreDecidesOn) {
@@ -145,19 +148,20 @@ TYPED_TEST(FileSystemContract, TheSystemRefusesWhatTheCoreDecidesOn) {
   FileSystem& fs = this->side.fs;
   struct Case {
     const char* what;
-    uint32_t code;
-    uint32_t expected;
+    WindowsCode code;
+    WindowsCode expected;
   };
   const Case cases[] = {
-      {"create over a read-only file", fs.createForWriting(this->at("ro")).code,
+      {"create over a read-only file", fs.createForWriting(this->at("ro")).error.code,
        kErrorAccessDenied},
-      {"create over a directory", fs.createForWriting(this->at("full")).code, kErrorAccessDenied},
-      {"create in a missing directory", fs.createForWriting(this->at("no\\f")).code,
+      {"create over a directory", fs.createForWriting(this->at("full")).error.code,
+       kErrorAccessDenied},
+      {"create in a missing directory", fs.createForWriting(this->at("no\\f")).error.code,
        kErrorPathNotFound},
-      {"open a missing file", fs.openForReading(this->at("none")).code, kErrorFileNotFound},
-      {"delete a read-only file", fs.deleteFile(this->at("ro")), kErrorAccessDenied},
-      {"delete a missing file", fs.deleteFile(this->at("none")), kErrorFileNotFound},
-      {"remove a full directory", fs.deleteDirectory(this->at("full")), kErrorDirNotEmpty},
+      {"open a missing file", fs.openForReading(this->at("none")).error.code, kErrorFileNotFound},
+      {"delete a read-only file", fs.deleteFile(this->at("ro")).code, kErrorAccessDenied},
+      {"delete a missing file", fs.deleteFile(this->at("none")).code, kErrorFileNotFound},
+      {"remove a full directory", fs.deleteDirectory(this->at("full")).code, kErrorDirNotEmpty},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,7 +179,7 @@ TYPED_TEST(FileSystemContract, CopyFileMeetsAReadOnlyDestination) {
   this->side.file(other, "version 0", true);
   const Error copied = CopyFile(fs, src, same);
   EXPECT_FALSE(copied) << copied.text();
-  EXPECT_EQ(CopyFile(fs, src, other).text(), "open " + other + ": " + fs.message(5));
+  EXPECT_EQ(CopyFile(fs, src, other).text(), "open " + other + ": " + fs.message(WindowsCode(5)));
   EXPECT_EQ(this->side.bytes(other), "version 0");
   this->side.directory(this->at("dir"));
   EXPECT_EQ(CopyFile(fs, src, this->at("dir")).text(),
@@ -197,8 +201,8 @@ TYPED_TEST(FileSystemContract, WholeFilesAreReadAndTheirFailuresNamed) {
   ASSERT_TRUE(over.ok()) << over.error().text();
   EXPECT_FALSE(over.value());
   EXPECT_EQ(readWholeFile(fs, this->at("missing.yaml"), kLimit).error().text(),
-            "open " + this->at("missing.yaml") + ": " + fs.message(2));
-  EXPECT_EQ(readWholeFile(fs, "", kLimit).error().text(), "open : " + fs.message(2));
+            "open " + this->at("missing.yaml") + ": " + fs.message(WindowsCode(2)));
+  EXPECT_EQ(readWholeFile(fs, "", kLimit).error().text(), "open : " + fs.message(WindowsCode(2)));
   EXPECT_EQ(readWholeFile(fs, this->side.root(), kLimit)
                 .error()
                 .text()
@@ -216,6 +220,54 @@ TYPED_TEST(FileSystemContract, IdentitiesTellFilesApartAndSpellingsTogether) {
   EXPECT_NE(fs.identityOf(this->at("b.txt")), a);
   EXPECT_FALSE(fs.identityOf(this->at("missing.txt")));
   EXPECT_EQ(fs.location(this->at("a.txt")), fs.location(this->side.root() + "/x/../A.TXT"));
+}
+
+TYPED_TEST(FileSystemContract, ADirectoryPassGivesEveryEntrysOwnNumber) {
+  this->side.file(this->at("a.txt"), "x");
+  this->side.file(this->at("b.txt"), "x");
+  this->side.directory(this->at("sub"));
+  FileSystem& fs = this->side.fs;
+  const std::optional<std::vector<EntryIdentity>> entries = fs.identitiesIn(this->side.root());
+  ASSERT_TRUE(entries);
+  std::vector<std::string> names;
+  for (const EntryIdentity& entry : *entries) {
+    SCOPED_TRACE(entry.name);
+    names.push_back(entry.name);
+    const std::optional<FileIdentity> identity = fs.identityOf(this->at(entry.name));
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(entry.fileId, identity->fileIndex);
+    EXPECT_FALSE(entry.isReparsePoint);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "sub"}));
+  EXPECT_FALSE(fs.identitiesIn(this->at("missing")));
+}
+
+TYPED_TEST(FileSystemContract, RenamesTheItemItselfOrRefusesAsTheSystemDoes) {
+  this->side.directory(this->at("update"));
+  this->side.file(this->at("update\\a.txt"), "a", true);
+  this->side.directory(this->at("other"));
+  FileSystem& fs = this->side.fs;
+  const std::string update = this->at("update");
+  struct Case {
+    const char* what;
+    std::string to;
+    WindowsCode expected;
+  };
+  const Case refused[] = {
+      {"onto an existing directory", this->at("other"), kErrorAlreadyExists},
+      {"into a missing directory", this->at("none\\x"), kErrorPathNotFound},
+      {"into itself", this->at("update\\inner"), kErrorInvalidParameter},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fs.rename(update, c.to).code, c.expected);
+  }
+  EXPECT_EQ(fs.rename(this->at("gone"), this->at("x")).code, kErrorFileNotFound);
+  const SystemError renamed = fs.rename(update, this->at("Moved"));
+  EXPECT_FALSE(renamed) << fs.message(renamed);
+  EXPECT_EQ(this->side.bytes(this->at("Moved\\a.txt")), "a");
+  EXPECT_FALSE(fs.status(update).ok());
 }
 
 // Wine's view of a Unix link, which the in-memory file system must show for the removal's
@@ -239,7 +291,7 @@ TYPED_TEST(FileSystemContract, AUnixLinkIsSeenAsWineShowsIt) {
   EXPECT_EQ(fs.location(this->at("filelink")), fs.location(this->at("target\\f")));
   for (const char* name : {"dirlink", "filelink", "target", "target\\f"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(fs.deleteLink(this->at(name)), kErrorNotSupported);
+    EXPECT_EQ(fs.deleteLink(this->at(name)).code, kErrorNotSupported);
   }
   EXPECT_EQ(this->side.bytes(this->at("target\\f")), "f");
 }

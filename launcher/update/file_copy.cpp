@@ -1,5 +1,5 @@
 // CopyFile: one pass through one buffer, then flush, then the source's permission bits.
-#include "launcher/update/copy_file.h"
+#include "launcher/update/file_copy.h"
 
 #include <algorithm>
 #include <array>
@@ -68,14 +68,14 @@ bool isUnchangedReadOnlyCopy(FileSystem& fs, OpenFile& in, std::string_view dst)
 }
 
 // The destination open's failure; access denied to a directory reads "is a directory".
-Error createFailure(FileSystem& fs, std::string_view dst, uint32_t code) {
-  if (code == kErrorAccessDenied) {
+Error createFailure(FileSystem& fs, std::string_view dst, const SystemError& error) {
+  if (error.code == kErrorAccessDenied) {
     const SystemResult<ItemAttributes> item = fs.itemAttributes(dst);
     if (item.ok() && (item.value.attributes & kAttributeDirectory) != 0) {
       return Error::failure(pathStepText("open", dst, "is a directory"));
     }
   }
-  return systemFailure(fs, "open", dst, code);
+  return systemFailure(fs, "open", dst, error);
 }
 
 // A write that the system completes only in part is continued; one that reports success
@@ -83,8 +83,8 @@ Error createFailure(FileSystem& fs, std::string_view dst, uint32_t code) {
 Error writeAll(FileSystem& fs, OpenFile& out, std::span<const char> bytes, std::string_view dst) {
   while (!bytes.empty()) {
     const SystemResult<size_t> written = out.write(bytes);
-    if (!written.ok()) return systemFailure(fs, "write", dst, written.code);
-    if (written.value == 0) return systemFailure(fs, "write", dst, kErrorShortWrite);
+    if (!written.ok()) return systemFailure(fs, "write", dst, written.error);
+    if (written.value == 0) return systemFailure(fs, "write", dst, {kErrorShortWrite});
     bytes = bytes.subspan(std::min(written.value, bytes.size()));
   }
   return {};
@@ -97,34 +97,38 @@ Error fill(FileSystem& fs, OpenFile& in, std::string_view src, OpenFile& out,
   std::array<char, kCopyBufferSize> buffer;
   for (;;) {
     const SystemResult<size_t> got = in.read(buffer);
-    if (!got.ok()) return systemFailure(fs, "read", src, got.code);
+    if (!got.ok()) return systemFailure(fs, "read", src, got.error);
     if (got.value == 0) break;
     if (Error error = writeAll(fs, out, std::span<const char>(buffer.data(), got.value), dst)) {
       return error;
     }
   }
-  if (const uint32_t code = out.flush()) return systemFailure(fs, "sync", dst, code);
+  if (const SystemError flushed = out.flush()) return systemFailure(fs, "sync", dst, flushed);
   const StatusQuery source = fs.status(src);
-  if (!source.status) return statusError(fs, source, src);
-  return setPermissions(fs, dst, source.status->permissions);
+  if (!source.ok()) return systemFailure(fs, src, source.error);
+  return setPermissions(fs, dst, source.value.permissions);
 }
 
 Error copy(FileSystem& fs, std::string_view src, std::string_view dst, bool knownDistinct) {
   SystemResult<std::unique_ptr<OpenFile>> in = fs.openForReading(src);
-  if (!in.ok()) return systemFailure(fs, "open", src, in.code);
+  if (!in.ok()) return systemFailure(fs, "open", src, in.error);
   if (!knownDistinct && isSameFile(fs, *in.value, dst)) {
     return Error::failure(pathStepText("open", dst, "same file as the source"));
   }
   SystemResult<std::unique_ptr<OpenFile>> out = fs.createForWriting(dst);
   if (!out.ok()) {
-    if (out.code == kErrorAccessDenied && isUnchangedReadOnlyCopy(fs, *in.value, dst)) return {};
-    return createFailure(fs, dst, out.code);
+    if (out.error.code == kErrorAccessDenied && isUnchangedReadOnlyCopy(fs, *in.value, dst)) {
+      return {};
+    }
+    return createFailure(fs, dst, out.error);
   }
 
   Error result = fill(fs, *in.value, src, *out.value, dst);
   // The destination closes first, and its failure outweighs everything before it: a file
   // that did not close cleanly may not hold what was written. The source closes on return.
-  if (const uint32_t code = out.value->close()) result = systemFailure(fs, "close", dst, code);
+  if (const SystemError closed = out.value->close()) {
+    result = systemFailure(fs, "close", dst, closed);
+  }
   return result;
 }
 
