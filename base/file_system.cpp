@@ -6,7 +6,6 @@
 #include <array>
 #include <utility>
 
-#include "base/heap_sort.h"
 #include "base/windows_path.h"
 
 namespace tovra {
@@ -35,7 +34,7 @@ Result<std::vector<DirectoryEntry>> listSorted(FileReader& fs, std::string_view 
     const EntryKind kind = classifyEntry(listed.attributes, listed.reparseTag);
     entries.push_back(DirectoryEntry{std::move(listed.name), kind.isDirectory, kind.isLink});
   }
-  heapSort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
     return nameBefore(a.name, b.name);
   });
   return entries;

@@ -7,6 +7,7 @@
 #include "conf_check/conf_warnings.h"
 #include "launcher/config/quote.h"
 #include "launcher/java_command.h"
+#include "launcher/launch_errors.h"
 #include "launcher/update/update_dir.h"
 
 namespace tovra::conf_check {
@@ -50,7 +51,7 @@ Outcome checkFile(const std::string& path, const ConfReader& read, const Writer&
                   const Writer& err) {
   ConfWarnings warnings;
   const Result<AppConf> conf = read(path, warnings);
-  std::string report = "read conf " + path + "\n";
+  std::string report = readConfLine(path);
   if (!conf.ok()) {
     out(report + shownLines(conf.error().text()) + "\n");
     return Outcome::kFails;

@@ -14,13 +14,33 @@ inline constexpr std::string_view kUsageLine = "usage: tovra-launcher CONFIG\n";
 /// step under way, as any other failure of that step would.
 inline constexpr std::string_view kOutOfMemory = "out of memory";
 
+/// The line that names the configuration file being read; tovra-conf-check prints it too.
+inline std::string readConfLine(std::string_view confPath) {
+  return "read conf " + std::string(confPath) + "\n";
+}
+
+/// The roll's line when there is no update directory; tovra-stage prints it too.
+inline std::string noUpdateLine(std::string_view updateDir) {
+  return "update directory " + std::string(updateDir) + " doesn't exist. skip update\n";
+}
+
+/// The roll's line before the copy; tovra-stage check prints it too.
+inline std::string updateDirLine(std::string_view updateDir) {
+  return "update dir at path " + std::string(updateDir) + "\n";
+}
+
+/// The roll's line once the update directory is removed; tovra-stage discard prints it too.
+inline std::string updateDeletedLine(std::string_view updateDir) {
+  return "update directory deleted " + std::string(updateDir) + "\n";
+}
+
 /// The line that reports a failed copy of the staged update.
 inline std::string rollErrorLine(std::string_view text) {
   return "update roll error " + std::string(text) + "\n";
 }
 
 /// The text that reports a failed removal of the staged update. It has no line end: the
-/// run ends with it.
+/// run ends with it (tovra-stage discard ends its own line).
 inline std::string cleanErrorText(std::string_view text) {
   return "update clean error " + std::string(text);
 }

@@ -24,7 +24,7 @@ uint32_t runLauncher(const RunSeams& seams) {
     return kFailureStatus;
   }
   const std::string& confPath = args[1];
-  out.write("read conf " + confPath + "\n");
+  out.write(readConfLine(confPath));
   beginPhase(out, RunPhase::kReadingConfiguration, confPath);
 
   const Result<AppConf> conf = readConf(confPath, seams.files);

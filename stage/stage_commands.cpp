@@ -1,14 +1,10 @@
 // tovra-stage's three commands: their order of steps, their lines and their statuses.
 #include "stage/stage_commands.h"
 
+#include "launcher/launch_errors.h"
 #include "launcher/update/update_dir.h"
 
 namespace tovra::stage {
-namespace {
-
-const std::string kRollError = "update roll error ";
-
-}  // namespace
 
 // Every command first settles what an interrupted one left beside the update directory, so
 // that it sees what the launcher would see. Its lines (out: standard output, err: standard
@@ -38,7 +34,7 @@ int SystemCommands::stage(const std::string& baseDir, const std::string& source)
   const DryRun run = system_.dryRun(names.update, baseDir, source);
   reportLinks(run);
   if (!run.problems.empty()) {
-    for (const std::string& problem : run.problems) err_(kRollError + problem + "\n");
+    for (const std::string& problem : run.problems) err_(rollErrorLine(problem));
     return kRefused;
   }
 
@@ -56,15 +52,15 @@ int SystemCommands::stage(const std::string& baseDir, const std::string& source)
 int SystemCommands::check(const std::string& baseDir) {
   const StageNames names = stageNamesFor(updateDirFor(baseDir));
   if (const std::optional<int> status = settledWithNothingStaged(names, out_)) return *status;
-  out_("update dir at path " + names.update + "\n");
+  out_(updateDirLine(names.update));
   const DryRun run = system_.dryRun(names.update, baseDir, std::nullopt);
   if (run.problems.empty()) {
     reportLinks(run);
     return kDone;
   }
-  out_(kRollError + run.problems.front() + "\n");
+  out_(rollErrorLine(run.problems.front()));
   reportLinks(run);
-  for (size_t i = 1; i < run.problems.size(); ++i) err_(kRollError + run.problems[i] + "\n");
+  for (size_t i = 1; i < run.problems.size(); ++i) err_(rollErrorLine(run.problems[i]));
   return kRefused;
 }
 
@@ -72,10 +68,10 @@ int SystemCommands::discard(const std::string& baseDir) {
   const StageNames names = stageNamesFor(updateDirFor(baseDir));
   if (const std::optional<int> status = settledWithNothingStaged(names, err_)) return *status;
   if (Error error = system_.removeTree(names.update)) {
-    err_("update clean error " + error.text() + "\n");
+    err_(cleanErrorText(error.text()) + "\n");
     return kRefused;
   }
-  err_("update directory deleted " + names.update + "\n");
+  err_(updateDeletedLine(names.update));
   return kDone;
 }
 
@@ -83,7 +79,7 @@ std::optional<int> SystemCommands::settledWithNothingStaged(const StageNames& na
                                                             const Writer& to) {
   if (Error error = settleSwitch(system_, names)) return failed(error);
   if (system_.isStaged(names.update)) return std::nullopt;
-  to("update directory " + names.update + " doesn't exist. skip update\n");
+  to(noUpdateLine(names.update));
   return kDone;
 }
 

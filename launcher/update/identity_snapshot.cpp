@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/heap_sort.h"
-
 namespace tovra {
 namespace {
 
@@ -17,14 +15,14 @@ bool isRealNumber(uint64_t id) { return id != 0 && id != ~uint64_t{0}; }
 IdentitySnapshot::IdentitySnapshot(std::vector<EntryIdentity> source,
                                    const std::vector<EntryIdentity>& destination)
     : source_(std::move(source)) {
-  heapSort(source_.begin(), source_.end(),
-           [](const EntryIdentity& a, const EntryIdentity& b) { return a.name < b.name; });
+  std::sort(source_.begin(), source_.end(),
+            [](const EntryIdentity& a, const EntryIdentity& b) { return a.name < b.name; });
   destinationIds_.reserve(destination.size());
   for (const EntryIdentity& entry : destination) {
     destinationIds_.push_back(entry.fileId);
     destinationHasReparsePoint_ = destinationHasReparsePoint_ || entry.isReparsePoint;
   }
-  heapSort(destinationIds_.begin(), destinationIds_.end());
+  std::sort(destinationIds_.begin(), destinationIds_.end());
 }
 
 // The destination `dst\name` is not the source `src\name` when

@@ -25,11 +25,11 @@ bool rollUpdate(const AppConf& conf, FileSystem& fs, Output& out) {
   // copy, whose own query of its source reports it.
   const StatusQuery query = fs.status(updateDir);
   if (!query.ok() && isAbsentError(query.error.code)) {
-    out.write("update directory " + updateDir + " doesn't exist. skip update\n");
+    out.write(noUpdateLine(updateDir));
     return true;
   }
 
-  out.write("update dir at path " + updateDir + "\n");
+  out.write(updateDirLine(updateDir));
   if (const Error copied = CopyDir(fs, updateDir, conf.BaseDir)) {
     out.write(rollErrorLine(copied.text()));
     return false;
@@ -41,7 +41,7 @@ bool rollUpdate(const AppConf& conf, FileSystem& fs, Output& out) {
     out.write(cleanErrorText(removed.text()));
     return false;
   }
-  out.write("update directory deleted " + updateDir + "\n");
+  out.write(updateDeletedLine(updateDir));
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include "platform/win32/process_command_line.h"
 #include "platform/win32/standard_output.h"
 #include "platform/win32/win32_file_system.h"
-#include "stage/file_system_stage.h"
+#include "stage/stage_commands.h"
 #include "stage/stage_tool.h"
 
 int wmain(int, wchar_t**) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/output.h"
 #include "launcher/config/app_conf.h"
 #include "launcher/java_command.h"
 #include "launcher/launch_system.h"
+#include "tests/support/recording_output.h"
 
 namespace tovra::testing {
 
@@ -26,26 +26,6 @@ inline std::u16string blockOf(const std::vector<std::u16string>& entries) {
   block.push_back(u'\0');
   return block;
 }
-
-/// Keeps every call in order, so a test sees where each out-of-memory text was set.
-class RecordingOutput final : public Output {
- public:
-  void write(std::string_view text) override { events.push_back("write " + std::string(text)); }
-  void setOutOfMemoryText(std::string_view text) override {
-    events.push_back("out of memory text " + std::string(text));
-  }
-
-  /// Everything written, as the standard output would hold it.
-  std::string written() const {
-    std::string all;
-    for (const std::string& event : events) {
-      if (event.starts_with("write ")) all += event.substr(6);
-    }
-    return all;
-  }
-
-  std::vector<std::string> events;
-};
 
 class FakeSystem final : public LaunchSystem {
  public:

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/output.h"
 #include "launcher/update/roll_update.h"
 #include "stage/file_system_stage.h"
 #include "stage/stage_tool.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/recording_output.h"
 
 namespace tovra::stage {
 namespace {
@@ -39,22 +39,15 @@ Outcome runOn(FileSystem& fs, const std::vector<std::string>& args) {
   return outcome;
 }
 
-class LinesOutput final : public Output {
- public:
-  std::string text;
-  void write(std::string_view line) override { text += line; }
-  void setOutOfMemoryText(std::string_view) override {}
-};
-
 // What the launcher's roll prints, cleanAfterUpdate false, and whether the launch goes on.
 std::pair<std::string, bool> launcherRoll(FileSystem& fs) {
   AppConf conf;
   conf.BaseDir = std::string(kBase);
   conf.Update.RollUpdate = true;
   conf.Update.CleanAfterUpdate = false;
-  LinesOutput out;
+  testing::RecordingOutput out;
   const bool goesOn = rollUpdate(conf, fs, out);
-  return {out.text, goesOn};
+  return {out.written(), goesOn};
 }
 
 // (relative path, content) pairs; no content makes a directory.

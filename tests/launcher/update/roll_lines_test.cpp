@@ -7,20 +7,14 @@
 
 #include "launcher/update/roll_update.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/recording_output.h"
 
 namespace tovra {
 namespace {
 
 using testing::MemoryFileSystem;
+using testing::RecordingOutput;
 using testing::Step;
-
-class RecordedOutput final : public Output {
- public:
-  void write(std::string_view text) override { lines.emplace_back(text); }
-  void setOutOfMemoryText(std::string_view text) override { outOfMemory = text; }
-  std::vector<std::string> lines;
-  std::string outOfMemory;
-};
 
 AppConf confFor(std::string baseDir, bool clean) {
   AppConf conf;
@@ -90,16 +84,16 @@ TEST(RollLines, PrintsEachOutcomeInItsOrder) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem fs;
     c.arrange(fs);
-    RecordedOutput out;
+    RecordingOutput out;
     EXPECT_EQ(rollUpdate(confFor("C:\\app", c.clean), fs, out), c.goesOn);
-    EXPECT_EQ(out.lines, c.lines);
+    EXPECT_EQ(out.writes(), c.lines);
   }
 }
 
 TEST(RollLines, CopiesBeforeItRemovesAndLeavesTheBaseAsOneRollDoes) {
   MemoryFileSystem fs;
   stage(fs);
-  RecordedOutput out;
+  RecordingOutput out;
   ASSERT_TRUE(rollUpdate(confFor("C:\\app", true), fs, out));
   EXPECT_EQ(fs.tree("C:\\app"), "app.jar = new\nlib/\n  a.jar = a\nuser.prefs = kept\n");
   size_t lastCreate = 0;
@@ -110,7 +104,7 @@ TEST(RollLines, CopiesBeforeItRemovesAndLeavesTheBaseAsOneRollDoes) {
   }
   EXPECT_LT(lastCreate, firstDelete);
   // Running out of memory reads as the failure of the step under way, the removal at last.
-  EXPECT_EQ(out.outOfMemory, "update clean error out of memory");
+  EXPECT_EQ(out.outOfMemoryText(), "update clean error out of memory");
 }
 
 // What a removal killed between clearing a staged file's read-only attribute and deleting
@@ -121,10 +115,10 @@ TEST(RollLines, ConvergesFromAnInterruptedRemoval) {
   fs.addFile("C:\\app\\d0\\!locked.ini", "locked", kAttributeReadOnly);
   fs.addFile("C:\\app\\update\\d0\\!locked.ini", "locked");
   fs.addFile("C:\\app\\update\\d0\\f000", "f");
-  RecordedOutput out;
+  RecordingOutput out;
   EXPECT_TRUE(rollUpdate(confFor("C:\\app", true), fs, out));
-  EXPECT_EQ(out.lines, (std::vector<std::string>{"update dir at path C:\\app/update\n",
-                                                 "update directory deleted C:\\app/update\n"}));
+  EXPECT_EQ(out.writes(), (std::vector<std::string>{"update dir at path C:\\app/update\n",
+                                                    "update directory deleted C:\\app/update\n"}));
   EXPECT_EQ(fs.tree("C:\\app"), "d0/\n  !locked.ini = locked [R]\n  f000 = f\n");
 }
 
