@@ -5,7 +5,10 @@
 # then exactly as incremental as the build: a unit is checked again when the build compiles
 # it again (its source, a header it includes or its command changed), and only then.
 # Third-party code is not checked: libyaml is C, and GoogleTest is added with the check off.
-if(NOT TOVRA_CLANG_TIDY)
+# A tree without the tests (TOVRA_TESTS off) builds only what ships, as a release does: the
+# checks are the development and test trees' business, and they change no byte of what is
+# built, so the release build goes without them (a few minutes instead of several).
+if(NOT TOVRA_CLANG_TIDY OR NOT TOVRA_TESTS)
   return()
 endif()
 find_program(TOVRA_CLANG_TIDY_PROGRAM clang-tidy REQUIRED)

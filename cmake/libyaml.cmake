@@ -7,12 +7,12 @@ endif()
 
 # The source must carry exactly our patches (tools/setup.sh keeps a copy of those applied):
 # an unpatched parser would quietly read what ours refuses.
-file(GLOB _yaml_patches RELATIVE ${CMAKE_SOURCE_DIR}/third_party/patches
-     ${CMAKE_SOURCE_DIR}/third_party/patches/*.patch)
+file(GLOB _yaml_patches RELATIVE ${PROJECT_SOURCE_DIR}/third_party/patches
+     ${PROJECT_SOURCE_DIR}/third_party/patches/*.patch)
 foreach(_patch IN LISTS _yaml_patches)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${CMAKE_SOURCE_DIR}/third_party/patches/${_patch})
-  file(SHA256 ${CMAKE_SOURCE_DIR}/third_party/patches/${_patch} _want)
+               ${PROJECT_SOURCE_DIR}/third_party/patches/${_patch})
+  file(SHA256 ${PROJECT_SOURCE_DIR}/third_party/patches/${_patch} _want)
   set(_have)
   if(EXISTS ${TOVRA_LIBYAML_SOURCE_DIR}/.tovra-patches/${_patch})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
