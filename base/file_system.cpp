@@ -10,6 +10,15 @@
 
 namespace tovra {
 
+FileStatus statusFor(uint32_t attributes) {
+  FileStatus status;
+  status.isDirectory = (attributes & kAttributeDirectory) != 0;
+  status.permissions =
+      (attributes & kAttributeReadOnly) != 0 ? kReadOnlyPermissions : kWritablePermissions;
+  if (status.isDirectory) status.permissions |= kDirectoryPermissions;
+  return status;
+}
+
 std::string failureMessage(FileReader& fs, const SystemError& error) {
   if (error.code == kErrorInvalidArgument) return std::string(kInvalidArgument);
   if (error.code == kErrorShortWrite) return "short write";

@@ -55,6 +55,11 @@ struct ListedEntry {
 /// "FindNextFile" (continuing it).
 using Listing = SystemResult<std::vector<ListedEntry>>;
 
+/// What the status query gives for an item with `attributes` (links followed): a directory
+/// by its attribute; permission bits 0444 with the read-only attribute and 0666 without,
+/// 0111 added for a directory. The one place attributes become permission bits.
+FileStatus statusFor(uint32_t attributes);
+
 /// The status query of a path, links followed; a failure names the system step that failed
 /// ("CreateFile" as a rule, "FindFirstFile" after a sharing violation).
 using StatusQuery = SystemResult<FileStatus>;

@@ -10,16 +10,18 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool isSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
-struct Sequence {
-  char32_t codePoint = kReplacement;
-  size_t length = 1;
-  bool valid = false;
-};
+void appendUtf16(std::u16string& out, char32_t cp) {
+  if (cp >= 0x10000) {
+    out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(cp));
+  }
+}
 
-// The UTF-8 sequence at the start of `s` (not empty). A kept surrogate is one sequence that
-// is not valid; every other malformed byte is an invalid sequence of one byte, so decoding
-// always makes progress.
-Sequence decodeSequence(std::string_view s) {
+}  // namespace
+
+Utf8Sequence decodeUtf8(std::string_view s) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
   const uint8_t lead = byte(0);
   if (lead < 0x80) return {lead, 1, true};
@@ -46,22 +48,11 @@ Sequence decodeSequence(std::string_view s) {
   return {cp, length, true};
 }
 
-void appendUtf16(std::u16string& out, char32_t cp) {
-  if (cp >= 0x10000) {
-    out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-  } else {
-    out.push_back(static_cast<char16_t>(cp));
-  }
-}
-
-}  // namespace
-
 std::u16string toUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   for (size_t pos = 0; pos < utf8.size();) {
-    const Sequence sequence = decodeSequence(utf8.substr(pos));
+    const Utf8Sequence sequence = decodeUtf8(utf8.substr(pos));
     appendUtf16(out, sequence.codePoint);
     pos += sequence.length;
   }
@@ -72,7 +63,7 @@ std::optional<std::u16string> toUtf16Exact(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   for (size_t pos = 0; pos < utf8.size();) {
-    const Sequence sequence = decodeSequence(utf8.substr(pos));
+    const Utf8Sequence sequence = decodeUtf8(utf8.substr(pos));
     if (!sequence.valid) return std::nullopt;
     appendUtf16(out, sequence.codePoint);
     pos += sequence.length;
@@ -94,7 +85,7 @@ std::string withSurrogatesReplaced(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) {
-    const Sequence sequence = decodeSequence(text.substr(pos));
+    const Utf8Sequence sequence = decodeUtf8(text.substr(pos));
     if (!sequence.valid && sequence.length == 3) {
       appendUtf8(out, kReplacement);
     } else {

@@ -12,6 +12,19 @@
 
 namespace tovra {
 
+/// One UTF-8 sequence: its code point and its length in bytes. A malformed byte is an
+/// invalid sequence of one byte (U+FFFD), so decoding always makes progress; a kept
+/// surrogate is one invalid sequence of three bytes, whose code point is U+FFFD too.
+struct Utf8Sequence {
+  char32_t codePoint = 0xFFFD;
+  size_t length = 1;
+  bool valid = false;
+};
+
+/// The strict UTF-8 sequence at the start of `utf8` (not empty): no overlong form, no
+/// surrogate, nothing above U+10FFFF. The one decoder of UTF-8 in the tree.
+Utf8Sequence decodeUtf8(std::string_view utf8);
+
 /// Converts UTF-8 to UTF-16 for display; each malformed sequence becomes one U+FFFD.
 std::u16string toUtf16(std::string_view utf8);
 

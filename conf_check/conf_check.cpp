@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/quote.h"
 #include "conf_check/conf_warnings.h"
-#include "launcher/config/quote.h"
 #include "launcher/java_command.h"
 #include "launcher/launch_errors.h"
 #include "launcher/update/update_dir.h"
@@ -26,7 +26,7 @@ std::string quotedList(const std::vector<std::string>& items) {
   std::string out = "[";
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) out += ", ";
-    out += config::quoted(items[i]);
+    out += quoted(items[i]);
   }
   return out + "]";
 }
@@ -37,7 +37,7 @@ std::string shownLines(std::string_view text) {
   std::string out;
   for (std::size_t start = 0;;) {
     const std::size_t end = text.find('\n', start);
-    out += config::shownUnquoted(text.substr(start, end - start));
+    out += shownUnquoted(text.substr(start, end - start));
     if (end == std::string_view::npos) return out;
     out += '\n';
     start = end + 1;
@@ -75,18 +75,17 @@ Outcome checkFile(const std::string& path, const ConfReader& read, const Writer&
 std::string recordReport(const AppConf& conf, bool starts) {
   const TovraApplicationConf& app = conf.TovraApplication;
   std::string report = starts ? "ok\n" : "will not start\n";
-  report += "baseDir " + config::quoted(conf.BaseDir) + "\n";
+  report += "baseDir " + quoted(conf.BaseDir) + "\n";
   report += "update.rollUpdate " + flag(conf.Update.RollUpdate) + "\n";
   report += "update.cleanAfterUpdate " + flag(conf.Update.CleanAfterUpdate) + "\n";
-  report += "tovraApplication.javaExecutable " + config::quoted(app.JavaExecutable) + "\n";
+  report += "tovraApplication.javaExecutable " + quoted(app.JavaExecutable) + "\n";
   report += "tovraApplication.jvmOpts " + quotedList(app.JvmOpts) + "\n";
-  report += "tovraApplication.platformBootstrap " + config::quoted(app.PlatformBootstrap) + "\n";
-  report += "tovraApplication.platformUpdateUrl " + config::quoted(app.PlatformUpdateUrl) + "\n";
-  report +=
-      "tovraApplication.applicationUpdateUrl " + config::quoted(app.ApplicationUpdateUrl) + "\n";
+  report += "tovraApplication.platformBootstrap " + quoted(app.PlatformBootstrap) + "\n";
+  report += "tovraApplication.platformUpdateUrl " + quoted(app.PlatformUpdateUrl) + "\n";
+  report += "tovraApplication.applicationUpdateUrl " + quoted(app.ApplicationUpdateUrl) + "\n";
   report += "tovraApplication.applicationArguments " + quotedList(app.ApplicationArguments) + "\n";
-  report += config::shownUnquoted(runLine(app.JavaExecutable, cmdParams(conf))) + "\n";
-  report += "update dir " + config::shownUnquoted(updateDirFor(conf.BaseDir));
+  report += shownUnquoted(runLine(app.JavaExecutable, cmdParams(conf))) + "\n";
+  report += "update dir " + shownUnquoted(updateDirFor(conf.BaseDir));
   report += conf.Update.RollUpdate ? "\n" : " (rollUpdate is false)\n";
   return report;
 }

@@ -5,13 +5,13 @@
 #include <array>
 #include <span>
 
+#include "base/quote.h"
 #include "base/unicode.h"
 #include "conf_check/control_escapes.h"
 #include "conf_check/key_suggestion.h"
 #include "launcher/ansi_arguments.h"
 #include "launcher/command_line.h"
 #include "launcher/config/conf_fields.h"
-#include "launcher/config/quote.h"
 #include "launcher/java_command.h"
 #include "launcher/launch_plan.h"
 #include "launcher/program_lookup.h"
@@ -97,8 +97,7 @@ void ConfWarnings::unknownKey(std::size_t keyNode, std::size_t line, std::string
   const auto here = std::find_if(all.begin(), all.end(),
                                  [&](const Level& level) { return level.recordName == record; });
   if (here == all.end()) return;
-  std::string text =
-      "unknown key " + config::quoted(key) + " " + std::string(here->where) + " is ignored";
+  std::string text = "unknown key " + quoted(key) + " " + std::string(here->where) + " is ignored";
   // Written at the wrong level is the likelier mistake when another record has the key.
   for (const Level& other : all) {
     const auto keys = std::span(other.keys).first(other.keyCount);
@@ -108,7 +107,7 @@ void ConfWarnings::unknownKey(std::size_t keyNode, std::size_t line, std::string
     }
   }
   if (const auto meant = closestKey(key, std::span(here->keys).first(here->keyCount))) {
-    text += "; did you mean " + config::quoted(*meant) + "?";
+    text += "; did you mean " + quoted(*meant) + "?";
   }
   add(line, std::move(text));
 }
@@ -191,13 +190,13 @@ std::vector<Warning> ConfWarnings::finish(const AppConf& conf) {
         true);
   } else if (!isBareName(java) && !isAbsolutePath(java)) {
     add(std::max(javaLine, std::size_t{1}),
-        "javaExecutable " + config::quoted(java) +
+        "javaExecutable " + quoted(java) +
             " is relative, so the program started depends on the current directory");
   }
   const std::string& bootstrap = conf.TovraApplication.PlatformBootstrap;
   if (!bootstrap.empty() && !isAbsolutePath(bootstrap)) {
     add(std::max(lineOf("platformBootstrap"), std::size_t{1}),
-        "platformBootstrap " + config::quoted(bootstrap) +
+        "platformBootstrap " + quoted(bootstrap) +
             " is relative, so the archive Java opens depends on the current directory");
   }
   const std::string& base = conf.BaseDir;
@@ -210,7 +209,7 @@ std::vector<Warning> ConfWarnings::finish(const AppConf& conf) {
             std::string(kDirectories) + " are the current directory");
   } else if (!isAbsolutePath(base)) {  // "\App" and "C:App" hang on the current drive
     add(baseDirLine == 0 ? std::size_t{1} : baseDirLine,
-        "baseDir " + config::quoted(base) + " is relative, so " + std::string(kDirectories) +
+        "baseDir " + quoted(base) + " is relative, so " + std::string(kDirectories) +
             " depend on the current directory");
   }
   if (!java.empty()) checkJavaCommand(conf);

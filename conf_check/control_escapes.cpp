@@ -120,7 +120,7 @@ std::vector<ControlEscape> controlEscapes(std::u32string_view source, std::size_
     for (int i = 0; i < digits && at < source.size(); ++i) {
       value = (value << 4) | hexDigit(source[at++]);
     }
-    if (isControl(value)) found.push_back({backslashLine + 1, letter, value});
+    if (isControl(value)) found.push_back({backslashLine, letter, value});
   }
   return found;
 }

@@ -22,8 +22,9 @@ struct ControlEscape {
 std::u32string sourceCharacters(std::string_view input);
 
 /// The escapes that gave control characters (C0, DEL and C1) in the double-quoted scalar
-/// whose node begins at character `index` on line `line` of `source` (both counted from 0,
-/// as libyaml counts them), in order. The scalar must be one that libyaml has read.
+/// whose node begins at character `index` (counted from 0, as libyaml counts them) on line
+/// `line` (counted from 1) of `source`, in order. The scalar must be one that libyaml has
+/// read.
 std::vector<ControlEscape> controlEscapes(std::u32string_view source, std::size_t index,
                                           std::size_t line);
 

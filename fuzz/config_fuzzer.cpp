@@ -57,7 +57,7 @@ class QuotedSources final : public tovra::config::DecodeObserver {
     const std::u32string characters = tovra::conf_check::sourceCharacters(source.input);
     for (const auto& escape :
          tovra::conf_check::controlEscapes(characters, source.index, source.line)) {
-      if (escape.line <= source.line) {
+      if (escape.line < source.line) {
         std::fprintf(stderr, "an escape before its scalar's line\n");
         std::abort();
       }

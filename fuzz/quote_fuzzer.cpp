@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/quote.h"
 #include "base/unicode.h"
 #include "fuzz/fuzz_check.h"
-#include "launcher/config/quote.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ std::size_t strayBytes(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::string quoted = tovra::config::quoted(text);
+  const std::string quoted = tovra::quoted(text);
 
   for (std::string_view rest = quoted; !rest.empty();) {
     const Sequence s = sequenceAt(rest);

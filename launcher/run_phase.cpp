@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "launcher/config/quote.h"
+#include "base/quote.h"
 #include "launcher/launch_errors.h"
 
 namespace tovra {
@@ -22,7 +22,7 @@ void beginPhase(Output& out, RunPhase phase, std::string_view confPath) {
       out.setOutOfMemoryText(std::string(kOutOfMemory) + "\n");
       return;
     case RunPhase::kReadingConfiguration:
-      out.setOutOfMemoryText("in file " + config::quoted(confPath) +
+      out.setOutOfMemoryText("in file " + quoted(confPath) +
                              ": yaml: " + std::string(kOutOfMemory) + "\n");
       return;
     case RunPhase::kRollCopy:

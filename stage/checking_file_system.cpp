@@ -51,9 +51,9 @@ WindowsCode CheckingFileSystem::parentMissing(std::string_view path) {
 StatusQuery CheckingFileSystem::status(std::string_view path) {
   switch (madeAt(path)) {
     case Made::kDirectory:
-      return {FileStatus{true, kWritablePermissions | kDirectoryPermissions}, {}};
+      return {statusFor(kAttributeDirectory), {}};
     case Made::kFile:
-      return {FileStatus{false, kWritablePermissions}, {}};
+      return {statusFor(kAttributeArchive), {}};
     case Made::kInside:
       return {{}, {kErrorFileNotFound, "CreateFile"}};
     case Made::kNothing:

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "base/quote.h"
 #include "launcher/config/conf_fields.h"
-#include "launcher/config/quote.h"
 #include "launcher/config/scalar_reading.h"
 #include "launcher/config/yaml_tree.h"
 
@@ -258,7 +258,7 @@ class Decoder {
     out.assign(reading.text());
     const Node& n = node(source);
     if (observer_ != nullptr && n.doubleQuoted) {
-      observer_->quotedTextValue(source, {input_, n.mark, n.line - 1});
+      observer_->quotedTextValue(source, {input_, n.mark, n.line});
     }
     return true;
   }

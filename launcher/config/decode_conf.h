@@ -28,8 +28,9 @@ inline constexpr std::size_t kMaxConfBytes = std::size_t{1} << 20;
 inline constexpr std::string_view kConfTooLarge =
     "yaml: the file is larger than 1 MiB, the limit for a configuration file";
 
-/// Where a double-quoted scalar's node begins in the input that decoding was given, as
-/// libyaml counts: characters after the byte order mark and lines, both from 0.
+/// Where a double-quoted scalar's node begins in the input that decoding was given:
+/// characters after the byte order mark as libyaml counts them, from 0, and its line as
+/// every text of ours counts lines, from 1.
 struct QuotedSource {
   std::string_view input;
   std::size_t index = 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/device_name.h"
-#include "launcher/config/quote.h"
+#include "base/quote.h"
 
 namespace tovra {
 namespace {
@@ -50,7 +50,7 @@ std::optional<std::string_view> refusedNameReason(std::string_view name) {
 Error checkEntryName(std::string_view dir, std::string_view name) {
   const std::optional<std::string_view> reason = refusedNameReason(name);
   if (!reason) return {};
-  std::string message = "name " + config::quoted(name) + " ";
+  std::string message = "name " + quoted(name) + " ";
   message.append(*reason);
   return Error::failure(stepText("readdir", dir, message));
 }

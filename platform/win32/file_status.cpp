@@ -14,16 +14,6 @@
 namespace tovra::win32 {
 namespace {
 
-// Read-only gives 0444, anything else 0666; a directory adds 0111.
-FileStatus statusFromAttributes(uint32_t attributes) {
-  FileStatus status;
-  status.isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  status.permissions =
-      (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? kReadOnlyPermissions : kWritablePermissions;
-  if (status.isDirectory) status.permissions |= kDirectoryPermissions;
-  return status;
-}
-
 StatusQuery failedStep(std::string_view step, WindowsCode code) {
   return StatusQuery{{}, {code, step}};
 }
@@ -73,7 +63,7 @@ StatusQuery statusThroughHandle(const std::wstring& wide) {
       return failedStep("GetFileInformationByHandleEx", GetLastError());
     }
   }
-  return found(statusFromAttributes(info.dwFileAttributes));
+  return found(statusFor(info.dwFileAttributes));
 }
 
 StatusQuery queryStatus(std::string_view path) {
@@ -83,7 +73,7 @@ StatusQuery queryStatus(std::string_view path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-      return found(statusFromAttributes(data.dwFileAttributes));
+      return found(statusFor(data.dwFileAttributes));
     }
     return statusThroughHandle(*wide);
   }
@@ -94,7 +84,7 @@ StatusQuery queryStatus(std::string_view path) {
     const FindHandle search(FindFirstFileW(wide->c_str(), &entry));
     if (!search) return failedStep("FindFirstFile", GetLastError());
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-      return found(statusFromAttributes(entry.dwFileAttributes));
+      return found(statusFor(entry.dwFileAttributes));
     }
   } else if ((code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) &&
              missingForTheOpenToo(path)) {

@@ -444,14 +444,9 @@ StatusQuery MemoryFileSystem::status(std::string_view path) {
   record("status", path);
   if (const WindowsCode code = injected(path, Step::kStatus)) return {{}, {code, "CreateFile"}};
   const Found found = find(path, true);
-  if (found.device) return {FileStatus{false, kWritablePermissions}, {}};
+  if (found.device) return {statusFor(kAttributeNormal), {}};
   if (!found.node) return {{}, {found.code, "CreateFile"}};
-  FileStatus status;
-  status.isDirectory = found.node->isDirectory();
-  status.permissions = (found.node->attributes & kAttributeReadOnly) != 0 ? kReadOnlyPermissions
-                                                                          : kWritablePermissions;
-  if (status.isDirectory) status.permissions |= kDirectoryPermissions;
-  return {status, {}};
+  return {statusFor(found.node->attributes), {}};
 }
 
 SystemResult<ItemAttributes> MemoryFileSystem::itemAttributes(std::string_view path) {

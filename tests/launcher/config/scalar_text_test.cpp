@@ -1,8 +1,8 @@
 // The small text rules under the decoder: scalar kinds, error-text quoting, Base64.
 #include <gtest/gtest.h>
 
+#include "base/quote.h"
 #include "launcher/config/base64.h"
-#include "launcher/config/quote.h"
 #include "launcher/config/scalar_kind.h"
 
 namespace tovra::config {

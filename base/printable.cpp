@@ -1,9 +1,9 @@
 // The printable test behind error-text quoting.
-#include "launcher/config/printable.h"
+#include "base/printable.h"
 
 #include <algorithm>
 
-namespace tovra::config {
+namespace tovra {
 
 bool isPrintable(char32_t codePoint) {
   if (codePoint < 0x80) return codePoint >= 0x20 && codePoint < 0x7F;
@@ -14,4 +14,4 @@ bool isPrintable(char32_t codePoint) {
   return range == end || codePoint < range->first;
 }
 
-}  // namespace tovra::config
+}  // namespace tovra

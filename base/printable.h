@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace tovra::config {
+namespace tovra {
 
 /// An inclusive range of code points.
 struct CodeRange {
@@ -21,4 +21,4 @@ extern const std::size_t kNotPrintableCount;
 /// True for letters, marks, numbers, punctuation, symbols and the ASCII blank.
 bool isPrintable(char32_t codePoint);
 
-}  // namespace tovra::config
+}  // namespace tovra

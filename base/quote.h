@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovra::config {
+namespace tovra {
 
 /// `text` between double quotes, escaped so that every byte can be read back:
 /// - `"` and `\` get a backslash in front;
@@ -20,4 +20,4 @@ std::string quoted(std::string_view text);
 /// Windows path; `"` and `\` stand as they are.
 std::string shownUnquoted(std::string_view text);
 
-}  // namespace tovra::config
+}  // namespace tovra
