@@ -1,11 +1,12 @@
 // rollUpdate's decisions over the in-memory file system: its lines, their order, whether the
 // launch goes on, and the trees it leaves, for every row of its failure table.
+#include "launcher/update/roll_update.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "launcher/update/roll_update.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/recording_output.h"
 

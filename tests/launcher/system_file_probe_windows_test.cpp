@@ -1,8 +1,7 @@
 // The program lookup's file questions answered by a real temporary tree.
-#include "launcher/system_file_probe.h"
-
 #include <gtest/gtest.h>
 
+#include "launcher/system_file_probe.h"
 #include "platform/win32/win32_file_system.h"
 #include "tests/support/temp_tree.h"
 

@@ -1,12 +1,11 @@
 // readConf on real files under Wine: the open and read failures, the quoted path around
 // decoder errors, the size limit, and a file that decodes.
-#include "launcher/config/read_conf.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "launcher/config/decode_conf.h"
+#include "launcher/config/read_conf.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
