@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/quote.h"
+#include "base/tool_arguments.h"
 #include "conf_check/conf_warnings.h"
 #include "launcher/java_command.h"
 #include "launcher/launch_errors.h"
@@ -92,27 +93,23 @@ std::string recordReport(const AppConf& conf, bool starts) {
 
 int runConfCheck(std::span<const std::string> args, const ConfReader& read, const Writer& out,
                  const Writer& err) {
-  std::vector<std::string> paths;
-  bool options = true;
-  bool strict = false;
-  for (const std::string& arg : args) {
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && (arg == "--help" || arg == "-h")) {
+  constexpr std::string_view kFlags[] = {"--strict"};
+  const ToolArguments words = readToolArguments(args, kFlags);
+  switch (words.ask) {
+    case ToolArguments::Ask::kHelp:
       out(kUsage);
       return kAllOk;
-    } else if (options && arg == "--version") {
+    case ToolArguments::Ask::kVersion:
       out("tovra-conf-check " + std::string(kVersion) + "\n");
       return kAllOk;
-    } else if (options && arg == "--strict") {
-      strict = true;
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      err("tovra-conf-check: unknown option " + arg + "\n" + std::string(kUsage));
+    case ToolArguments::Ask::kUnknownOption:
+      err("tovra-conf-check: unknown option " + words.unknown + "\n" + std::string(kUsage));
       return kUsageError;
-    } else {
-      paths.push_back(arg);
-    }
+    case ToolArguments::Ask::kRun:
+      break;
   }
+  const std::vector<std::string>& paths = words.operands;
+  const bool strict = !words.flags.empty();
   if (paths.empty()) {
     err(kUsage);
     return kUsageError;

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "base/tool_arguments.h"
+
 namespace tovra::stage {
 namespace {
 
@@ -35,23 +37,20 @@ int usageError(const Writer& err, const std::string& reason) {
 
 int runStageTool(std::span<const std::string> args, std::string_view version,
                  StageCommands& commands, const Writer& out, const Writer& err) {
-  std::vector<std::string> words;
-  bool options = true;
-  for (const std::string& arg : args) {
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && (arg == "--help" || arg == "-h")) {
+  const ToolArguments read = readToolArguments(args);
+  switch (read.ask) {
+    case ToolArguments::Ask::kHelp:
       out(std::string(kUsage) + std::string(kHelp));
       return kDone;
-    } else if (options && arg == "--version") {
+    case ToolArguments::Ask::kVersion:
       out("tovra-stage " + std::string(version) + "\n");
       return kDone;
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return usageError(err, "unknown option " + arg);
-    } else {
-      words.push_back(arg);
-    }
+    case ToolArguments::Ask::kUnknownOption:
+      return usageError(err, "unknown option " + read.unknown);
+    case ToolArguments::Ask::kRun:
+      break;
   }
+  const std::vector<std::string>& words = read.operands;
   if (words.empty()) return usageError(err, "no command given");
 
   for (const Command& command : kCommands) {
