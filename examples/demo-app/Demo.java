@@ -59,11 +59,17 @@ public final class Demo {
 
   // The tool beside the launcher, unless the property demo.stageTool names it. Under Wine
   // the JVM is a Linux program, whose parent is not the launcher and which starts a Windows
-  // program through wine.
+  // program through wine; an absolute Unix path that it hands the tool reaches a Windows
+  // program as the same path on drive Z:, Wine's view of the Unix root (the tool would take
+  // "/x" on its current drive).
   static Staging staging(Path baseDir) throws IOException {
     String tool = System.getProperty("demo.stageTool");
     if (tool == null) return Staging.besideLauncher(baseDir);
     boolean windows = System.getProperty("os.name", "").startsWith("Windows");
-    return new Staging(baseDir, windows ? List.of(tool) : List.of("wine", tool));
+    return new Staging(baseDir, windows ? List.of(tool) : List.of("sh", "-c", WINE_TOOL, "sh", tool));
   }
+
+  private static final String WINE_TOOL =
+      "tool=$1; shift; for word do shift; case $word in /*) word=Z:$(printf %s \"$word\" | tr / '\\\\');; esac;"
+          + " set -- \"$@\" \"$word\"; done; exec wine \"$tool\" \"$@\"";
 }

@@ -9,6 +9,10 @@
 // - its own folder is not on drive Z:, Wine's view of the Unix root, so the shell would get
 //   no valid path;
 // - that folder does not take a new file.
+// The JVM opens what it is handed with the Unix calls, so an argument that is an absolute
+// Windows path (C:\App\demo.jar), alone or as the value of a -Dname= option, is handed on
+// as the Unix path of the same file.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +29,22 @@ using tovra::win32::fromWide;
 using tovra::win32::KernelHandle;
 using tovra::win32::toWide;
 
-// The shell script: $1 is the status file, the rest the JVM's arguments.
-constexpr char kScript[] =
-    R"(status=$1; shift; java "$@"; echo $? >"$status.part"; mv "$status.part" "$status")";
+// The shell script: $1 is the status file, $2 the numbers of the arguments that are Wine's
+// Unix paths for Windows paths (or -Dname= options with one), the rest the JVM's arguments.
+// Those paths go through the prefix's dosdevices/c: and the like, whose colon the JVM would
+// take as a class path separator and a Windows program as a drive: they are resolved first.
+constexpr char kScript[] = R"(status=$1; paths=" $2 "; shift 2; i=0
+for word do
+  shift; i=$((i + 1))
+  case $paths in *" $i "*)
+    case $word in
+      -D*=*) word=${word%%=*}=$(realpath -m -- "${word#*=}") ;;
+      *) word=$(realpath -m -- "$word") ;;
+    esac ;;
+  esac
+  set -- "$@" "$word"
+done
+java "$@"; echo $? >"$status.part"; mv "$status.part" "$status")";
 
 std::wstring ownDirectory() {
   std::wstring path(32768, L'\0');
@@ -45,6 +62,29 @@ std::string unixPath(const std::wstring& windowsPath) {
   std::string path = fromWide(windowsPath.substr(2));
   for (char& c : path) c = c == '\\' ? '/' : c;
   return path;
+}
+
+bool isDriveAbsolute(std::wstring_view path) {
+  return path.size() >= 3 &&
+         ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+         path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+}
+
+// Wine's own mapping of its drives to Unix paths, for an absolute Windows path alone or as
+// the value of a -Dname= option; nothing for any other word, or one Wine cannot map.
+std::optional<std::string> forTheJvm(const std::wstring& word) {
+  size_t path = 0;
+  if (word.starts_with(L"-D") && word.find(L'=') != std::wstring::npos) path = word.find(L'=') + 1;
+  if (!isDriveAbsolute(std::wstring_view(word).substr(path))) return std::nullopt;
+  using UnixFileName = char*(__cdecl*)(const wchar_t*);
+  const FARPROC function = GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name");
+  if (function == nullptr) return std::nullopt;
+  char* unix =
+      reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(function))(word.c_str() + path);
+  if (unix == nullptr) return std::nullopt;
+  std::string mapped = fromWide(word.substr(0, path)) + unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return mapped;
 }
 
 [[noreturn]] void fail(const std::string& text) {
@@ -76,8 +116,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  std::vector<std::string> words = {"sh", "-c", kScript, "sh", unixPath(statusFile)};
-  for (int i = 1; i < argc; ++i) words.push_back(fromWide(argv[i]));
+  std::string paths;
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    const std::optional<std::string> mapped = forTheJvm(argv[i]);
+    if (mapped) paths += std::to_string(i) + " ";
+    arguments.push_back(mapped ? *mapped : fromWide(argv[i]));
+  }
+  std::vector<std::string> words = {"sh", "-c", kScript, "sh", unixPath(statusFile), paths};
+  words.insert(words.end(), arguments.begin(), arguments.end());
   LocalFree(argv);
 
   std::wstring commandLine = toWide(tovra::buildCommandLine(words));

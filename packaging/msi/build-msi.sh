@@ -5,7 +5,8 @@
 #   build-msi.sh STAGING OUTPUT.msi NAME=VALUE...
 # Required: ProductName, Manufacturer, Version, UpgradeCode, ExecutableName, ConfigFile,
 # CustomActions (the custom-action DLL). Optional: StageTool (the staging tool's base name,
-# when the staging folder holds it), DesktopShortcut=yes.
+# when the staging folder holds it), DesktopShortcut=yes, ProductIcon (the .ico that
+# Add/Remove Programs shows).
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: build-msi.sh STAGING OUTPUT.msi NAME=VALUE..." >&2
@@ -19,7 +20,9 @@ for pair in "$@"; do
   [[ $pair == *=* ]] || { echo "build-msi.sh: $pair is not NAME=VALUE" >&2; exit 2; }
   var[${pair%%=*}]=${pair#*=}
 done
-[ -z "${var[CustomActions]:-}" ] || var[CustomActions]=$(realpath -m "${var[CustomActions]}")
+for name in CustomActions ProductIcon; do
+  [ -z "${var[$name]:-}" ] || var[$name]=$(realpath -m "${var[$name]}")
+done
 for name in ProductName Manufacturer Version UpgradeCode ExecutableName ConfigFile CustomActions; do
   [ -n "${var[$name]:-}" ] || { echo "build-msi.sh: $name is not given" >&2; exit 2; }
 done
@@ -42,6 +45,10 @@ trap 'rm -rf "$work"' EXIT
 ln -s "$staging" "$work/staging"
 cp "${var[CustomActions]}" "$work/actions.dll"
 var[CustomActions]=actions.dll
+if [ -n "${var[ProductIcon]:-}" ]; then
+  cp "${var[ProductIcon]}" "$work/product.ico"
+  var[ProductIcon]=product.ico
+fi
 defines=(-D StagingDir=staging -D Win64=yes)
 for name in "${!var[@]}"; do defines+=(-D "$name=${var[$name]}"); done
 (cd "$work" && wixl -a x64 "${defines[@]}" -o "$output" "$here/installation.wxs" staged.wxs)

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: Apache-2.0
 # Fills a staging folder with the demo application and builds its per-user MSI from it.
 #   demo-msi.sh OUTPUT.msi VERSION WORK_DIR NAME=VALUE...
-# NAME=VALUE: the branding (ProductName, Manufacturer, UpgradeCode, ExecutableName), the
-# built files (Launcher, Console, CustomActions, JavaBridge, StageExe), and Extra, a folder
-# whose files are added to the installation.
+# NAME=VALUE: the branding (ProductName, Manufacturer, UpgradeCode, ExecutableName, and
+# ProductIcon, the .ico of Add/Remove Programs), the built files (Launcher, Console,
+# CustomActions, JavaBridge, StageExe), and Extra, a folder whose files are added to the
+# installation.
 # The demo runs only under Wine on the machine that built it: its configuration names the
 # Wine bridge to this machine's Java in WORK_DIR/java, where an application's own would name
 # its bundled jre\bin\javaw.exe.
@@ -38,27 +39,29 @@ rm -rf "$work/classes-$version"
 echo "$version" >"$staging/version.txt"
 [ -z "${arg[Extra]:-}" ] || cp -R "${arg[Extra]}/." "$staging/"
 
-# The shortcut starts the launcher in the installation folder: the configuration's relative
-# paths are taken from there. The JVM under Wine is a Linux program whose parent is not the
-# launcher, so the demo cannot find the tool beside it by itself: demo.stageTool names the
-# installed one, relative to that same folder.
+# The installer writes the installation folder where [INSTALLDIR] stands, so that every
+# path of the installed configuration is absolute, wherever the launcher is started. The
+# JVM under Wine is a Linux program whose parent is not the launcher, so the demo cannot
+# find the tool beside it by itself: demo.stageTool names the installed one.
 bridge=$work/java/java.exe
 cat >"$staging/demo.yaml" <<YAML
-# The demo installed by its MSI; the shortcut starts it in the installation folder.
-baseDir: .
+# The demo installed by its MSI, which writes its folder where [INSTALLDIR] stands.
+baseDir: '[INSTALLDIR]'
 update:
   rollUpdate: yes
   cleanAfterUpdate: yes
 tovraApplication:
   javaExecutable: Z:${bridge//\//\\}
-  jvmOpts: [-Xshare:auto, -Dfile.encoding=UTF-8, -Ddemo.stageTool=.\\$stage_tool.exe]
-  platformBootstrap: demo.jar
+  jvmOpts: [-Xshare:auto, -Dfile.encoding=UTF-8, '-Ddemo.stageTool=[INSTALLDIR]$stage_tool.exe']
+  platformBootstrap: '[INSTALLDIR]demo.jar'
   platformUpdateUrl: https://updates.example.com/platform
   applicationUpdateUrl: https://updates.example.com/demo
   applicationArguments: [--greeting, hello from the installed demo]
 YAML
 
+icon=()
+[ -z "${arg[ProductIcon]:-}" ] || icon=("ProductIcon=${arg[ProductIcon]}")
 "$here/build-msi.sh" "$staging" "$output" "ProductName=${arg[ProductName]}" \
   "Manufacturer=${arg[Manufacturer]}" "UpgradeCode=${arg[UpgradeCode]}" "ExecutableName=$name" \
   "Version=$version" ConfigFile=demo.yaml "CustomActions=${arg[CustomActions]}" \
-  "StageTool=$stage_tool"
+  "StageTool=$stage_tool" "${icon[@]}"

@@ -1,155 +1,156 @@
-// The installer's custom actions: refuse a folder that the installer did not create, and
-// have the installer itself remove every file and folder in the installation at uninstall.
+// The uninstall's custom action: have the installer itself remove every file and folder in
+// the installation folder, by the launcher's own removal rules.
 //
 // The installer's own RemoveFile table can only name files and folders known when the
 // package was built; updates add others. At uninstall this walks the installation folder
-// and adds one temporary row per file and per folder, so that the standard RemoveFiles
-// action deletes them inside the installer's transaction (with its rollback) instead of a
-// custom action deleting behind the installer's back. Rules of the walk:
-// - only below the folder the installer recorded for the launcher's component when it
-//   installed it (INSTALLDIR can be set by anyone on the uninstall's command line);
-// - a link or junction is removed as an entry and never entered, so nothing it points to
-//   is touched;
-// - children come before their parents (the rows' keys keep that order), so each folder is
-//   empty when its own row removes it.
-#include "platform/win32/windows_api.h"
-// The installer's API needs <windows.h> first.
-#include <msi.h>
-#include <msiquery.h>
-
+// with the launcher's tree removal (removeTree) over a file system whose deletions add one
+// temporary RemoveFile row per file and per folder instead, so that the standard RemoveFiles
+// action deletes them inside the installer's transaction (with its rollback). What the walk
+// decides is the launcher's, rule for rule:
+// - the folder is the one the installer recorded for the launcher's component when it
+//   installed it (INSTALLDIR can be set by anyone on the uninstall's command line); when it
+//   is now a link, or resolves anywhere but where it was recorded, nothing is listed and the
+//   uninstall is refused, since the installer would delete the package's own files through
+//   it;
+// - an entry whose name is not one plain path element (checkEntryName) is left and logged;
+// - a link (classifyEntry), or an entry that resolves anywhere but at its own name, is never
+//   scheduled: the installer's deletions follow links under Wine. It is deleted itself, as
+//   the launcher's removal does (FileSystem::deleteLink), or left and logged where the
+//   system cannot do that;
+// - a read-only file or folder loses that attribute first, since the installer would not
+//   delete it;
+// - a folder is scheduled only when everything listed in it is, children before their
+//   parents (the rows' keys keep that order), so each folder is empty when its row comes.
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/file_system.h"
+#include "base/forwarding_file_system.h"
+#include "base/quote.h"
+#include "launcher/update/tree_removal.h"
+#include "packaging/msi/msi_session.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_file_system.h"
+
+namespace tovra::msi {
 namespace {
-
-// Handles of the installer's own API close with MsiCloseHandle.
-class MsiOwner {
- public:
-  MsiOwner() = default;
-  explicit MsiOwner(MSIHANDLE handle) : handle_(handle) {}
-  MsiOwner(const MsiOwner&) = delete;
-  MsiOwner& operator=(const MsiOwner&) = delete;
-  ~MsiOwner() {
-    if (handle_ != 0) MsiCloseHandle(handle_);
-  }
-  MSIHANDLE get() const { return handle_; }
-  MSIHANDLE* out() { return &handle_; }
-
- private:
-  MSIHANDLE handle_ = 0;
-};
-
-std::wstring property(MSIHANDLE session, const wchar_t* name) {
-  DWORD size = 0;
-  wchar_t empty[1] = {};
-  if (MsiGetPropertyW(session, name, empty, &size) != ERROR_MORE_DATA) return {};
-  std::wstring value(size + 1, L'\0');
-  size = static_cast<DWORD>(value.size());
-  if (MsiGetPropertyW(session, name, value.data(), &size) != ERROR_SUCCESS) return {};
-  value.resize(size);
-  return value;
-}
-
-// Writes a line into the installer's log (msiexec /l*v), where an administrator looks.
-void logLine(MSIHANDLE session, const std::wstring& text) {
-  const MsiOwner record(MsiCreateRecord(0));
-  MsiRecordSetStringW(record.get(), 0, text.c_str());
-  MsiProcessMessage(session, INSTALLMESSAGE_INFO, record.get());
-}
-
-std::wstring withSlash(std::wstring path) {
-  if (!path.empty() && path.back() != L'\\') path += L'\\';
-  return path;
-}
 
 struct Row {
   std::wstring directory;  // with a trailing backslash
   std::wstring fileName;   // empty: the folder itself
 };
 
-// Post-order: the entries of `directory`, its subfolders' rows before it, then the folder.
-bool collect(const std::wstring& directory, std::vector<Row>& rows) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileExW((directory + L"*").c_str(), FindExInfoBasic, &data,
-                                 FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  bool ok = true;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    const bool isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (isFolder && !isLink) {
-      ok = collect(withSlash(directory + name), rows) && ok;
-    } else if (isFolder) {
-      rows.push_back({withSlash(directory + name), {}});
-    } else {
-      rows.push_back({directory, name});
+// The removal's file system: it reads and clears read-only attributes on the real one, and
+// turns the deletion of a file or an emptied folder into a row of the installer's.
+class SchedulingFileSystem final : public ForwardingFileSystem {
+ public:
+  SchedulingFileSystem(FileSystem& real, std::string root)
+      : ForwardingFileSystem(real), real_(real), root_(std::move(root)) {}
+
+  Listing list(std::string_view path) override {
+    Listing listing = real_.list(path);
+    if (!listing.ok()) {
+      unlisted_ = true;
+      return listing;
     }
-  } while (FindNextFileW(find, &data));
-  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
-  FindClose(find);
-  rows.push_back({directory, {}});
-  return ok && complete;
-}
+    std::set<std::string>& names = listed_[std::string(path)];
+    for (const ListedEntry& entry : listing.value) names.insert(entry.name);
+    return listing;
+  }
 
-// The folder this product was installed into, as the installer recorded it: the folder of
-// the key file of COMPONENT. INSTALLDIR is not used at uninstall, where anyone may set it.
-std::wstring installedFolder(MSIHANDLE session, MSIHANDLE database, const std::wstring& component) {
-  MsiOwner view;
-  if (MsiDatabaseOpenViewW(database, L"SELECT `ComponentId` FROM `Component` WHERE `Component` = ?",
-                           view.out()) != ERROR_SUCCESS)
+  SystemError deleteFile(std::string_view path) override {
+    if (path == root_) return refuseRoot();
+    const auto [directory, name] = split(path);
+    const std::optional<std::wstring> wideDirectory = win32::toWideExact(directory);
+    const std::optional<std::wstring> wideName = win32::toWideExact(name);
+    if (!wideDirectory || !wideName) return kErrorInvalidArgument;
+    rows_.push_back({withSlash(*wideDirectory), *wideName});
+    handled(path);
     return {};
-  const MsiOwner key(MsiCreateRecord(1));
-  MsiRecordSetStringW(key.get(), 1, component.c_str());
-  MsiOwner row;
-  if (MsiViewExecute(view.get(), key.get()) != ERROR_SUCCESS ||
-      MsiViewFetch(view.get(), row.out()) != ERROR_SUCCESS)
+  }
+
+  SystemError deleteDirectory(std::string_view path) override {
+    const auto listed = listed_.find(std::string(path));
+    if (listed == listed_.end()) return kErrorDirNotEmpty;
+    const std::set<std::string>& done = handled_[listed->first];
+    for (const std::string& name : listed->second) {
+      if (done.count(name) == 0) left_.push_back({listed->first, name});
+    }
+    if (done.size() != listed->second.size()) return kErrorDirNotEmpty;
+    const std::optional<std::wstring> wide = win32::toWideExact(path);
+    if (!wide) return kErrorInvalidArgument;
+    // The installer's RemoveDirectory is refused for a read-only folder.
+    const SystemResult<ItemAttributes> item = real_.itemAttributes(path);
+    if (item.ok()) clearReadOnly(real_, path, item.value.attributes);
+    rows_.push_back({withSlash(*wide), {}});
+    if (path != root_) handled(path);
     return {};
-  wchar_t guid[64] = {};
-  DWORD size = 64;
-  if (MsiRecordGetStringW(row.get(), 1, guid, &size) != ERROR_SUCCESS) return {};
-  const std::wstring product = property(session, L"ProductCode");
-  std::wstring path(32768, L'\0');
-  DWORD length = static_cast<DWORD>(path.size());
-  const INSTALLSTATE state = MsiGetComponentPathW(product.c_str(), guid, path.data(), &length);
-  if (state != INSTALLSTATE_LOCAL && state != INSTALLSTATE_ABSENT) return {};
-  path.resize(length);
-  const size_t slash = path.find_last_of(L'\\');
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
+  }
 
-}  // namespace
+  SystemError deleteLink(std::string_view path) override {
+    if (path == root_) return refuseRoot();
+    const SystemError failed = real_.deleteLink(path);
+    if (!failed) handled(path);
+    return failed;
+  }
 
-/// Immediate action at uninstall: schedules the removal of everything in the folder this
-/// product was installed into, through temporary RemoveFile rows owned by the component that
-/// TOVRA_REMOVE_COMPONENT names (its key file marks the folder).
-extern "C" __declspec(dllexport) UINT __stdcall ScheduleInstallationRemoval(MSIHANDLE session) {
-  const std::wstring component = property(session, L"TOVRA_REMOVE_COMPONENT");
+  // The removal makes and opens nothing.
+  SystemError makeDirectory(std::string_view /*path*/) override { return kErrorNotSupported; }
+  SystemResult<std::unique_ptr<OpenFile>> openForReading(std::string_view /*path*/) override {
+    return {nullptr, kErrorNotSupported};
+  }
+  SystemResult<std::unique_ptr<OpenFile>> createForWriting(std::string_view /*path*/) override {
+    return {nullptr, kErrorNotSupported};
+  }
+  SystemError rename(std::string_view /*from*/, std::string_view /*to*/) override {
+    return kErrorNotSupported;
+  }
+  std::optional<FileIdentity> identityOf(std::string_view /*path*/) override { return {}; }
+  std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view /*dir*/) override {
+    return {};
+  }
+
+  const std::vector<Row>& rows() const { return rows_; }
+  /// The entries left in their folders, as (folder, name).
+  const std::vector<std::pair<std::string, std::string>>& left() const { return left_; }
+  /// True when the folder itself is a link, or a file, or resolves elsewhere.
+  bool rootRefused() const { return rootRefused_; }
+  /// True when a folder could not be listed, so that what it holds is not known.
+  bool unlisted() const { return unlisted_; }
+
+ private:
+  static std::pair<std::string, std::string> split(std::string_view path) {
+    const size_t slash = path.find_last_of('\\');
+    return {std::string(path.substr(0, slash)), std::string(path.substr(slash + 1))};
+  }
+
+  void handled(std::string_view path) {
+    auto [directory, name] = split(path);
+    handled_[directory].insert(std::move(name));
+  }
+
+  SystemError refuseRoot() {
+    rootRefused_ = true;
+    return kErrorNotSupported;
+  }
+
+  FileSystem& real_;
+  std::string root_;
+  std::map<std::string, std::set<std::string>> listed_;
+  std::map<std::string, std::set<std::string>> handled_;
+  std::vector<Row> rows_;
+  std::vector<std::pair<std::string, std::string>> left_;
+  bool rootRefused_ = false;
+  bool unlisted_ = false;
+};
+
+// Adds the rows to the RemoveFile table for this session only, owned by `component`.
+bool insertRows(MSIHANDLE session, const std::wstring& component, const std::vector<Row>& rows) {
   const MsiOwner database(MsiGetActiveDatabase(session));
-  const std::wstring root = installedFolder(session, database.get(), component);
-  if (root.size() < 4) {
-    logLine(session, L"installation removal: no installed folder for component " + component);
-    return ERROR_INSTALL_FAILURE;
-  }
-  // A folder the user removed already leaves nothing to do, and must not stop the uninstall.
-  if (GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-      logLine(session, L"installation removal: cannot read " + root);
-      return ERROR_INSTALL_FAILURE;
-    }
-    logLine(session, L"installation removal: " + root + L" does not exist");
-    return ERROR_SUCCESS;
-  }
-  std::vector<Row> rows;
-  if (!collect(root, rows)) {
-    logLine(session, L"installation removal: cannot list everything in " + root);
-    return ERROR_INSTALL_FAILURE;
-  }
-
   MsiOwner view;
   if (MsiDatabaseOpenViewW(database.get(),
                            L"SELECT `FileKey`, `Component_`, `FileName`, `DirProperty`, "
@@ -157,7 +158,7 @@ extern "C" __declspec(dllexport) UINT __stdcall ScheduleInstallationRemoval(MSIH
                            view.out()) != ERROR_SUCCESS ||
       MsiViewExecute(view.get(), 0) != ERROR_SUCCESS) {
     logLine(session, L"installation removal: the package has no RemoveFile table");
-    return ERROR_INSTALL_FAILURE;
+    return false;
   }
   // One directory property per folder; the keys' zero-padded numbers keep the walk's order.
   std::map<std::wstring, std::wstring> properties;
@@ -180,22 +181,60 @@ extern "C" __declspec(dllexport) UINT __stdcall ScheduleInstallationRemoval(MSIH
     MsiRecordSetInteger(record.get(), 5, 2);  // msidbRemoveFileInstallModeOnRemove
     if (MsiViewModify(view.get(), MSIMODIFY_INSERT_TEMPORARY, record.get()) != ERROR_SUCCESS) {
       logLine(session, L"installation removal: cannot schedule " + row.directory + row.fileName);
-      return ERROR_INSTALL_FAILURE;
+      return false;
     }
   }
-  logLine(session, L"installation removal: scheduled " + std::to_wstring(rows.size()) +
-                       L" entries below " + root);
-  return ERROR_SUCCESS;
+  return true;
 }
 
-/// Immediate action at a first installation: refuses an INSTALLDIR that exists already, so
-/// that the folder the removal above empties is always one this installer created.
-extern "C" __declspec(dllexport) UINT __stdcall RefuseExistingFolder(MSIHANDLE session) {
-  const std::wstring root = property(session, L"INSTALLDIR");
-  if (root.empty() || GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    logLine(session, L"installation: " + root +
-                         L" exists already; the installer only installs into a new folder");
+}  // namespace
+}  // namespace tovra::msi
+
+/// Immediate action at uninstall: schedules the removal of everything in the folder this
+/// product was installed into, through temporary RemoveFile rows owned by the component that
+/// TOVRA_FOLDER_COMPONENT names (its key file marks the folder).
+extern "C" __declspec(dllexport) UINT __stdcall ScheduleInstallationRemoval(MSIHANDLE session) {
+  using namespace tovra;
+  using namespace tovra::msi;
+  const std::wstring component = property(session, L"TOVRA_FOLDER_COMPONENT");
+  const std::wstring recorded = recordedFolder(session, property(session, L"ProductCode"));
+  if (recorded.size() < 4) {
+    logLine(session, L"installation removal: no installed folder for component " + component);
     return ERROR_INSTALL_FAILURE;
   }
+  // The walk's paths have no trailing backslash: "C:\...\Product", "C:\...\Product\name".
+  const std::string root = win32::fromWide(recorded.substr(0, recorded.size() - 1));
+  win32::Win32FileSystem real;
+  // A folder the user removed already leaves nothing to do, and must not stop the uninstall.
+  const SystemResult<ItemAttributes> rootItem = real.itemAttributes(root);
+  if (!rootItem.ok()) {
+    if (!isAbsentError(rootItem.error.code)) {
+      logLine(session, L"installation removal: cannot read " + recorded + L": " +
+                           win32::toWide(real.message(rootItem.error)));
+      return ERROR_INSTALL_FAILURE;
+    }
+    logLine(session, L"installation removal: " + recorded + L" does not exist");
+    return ERROR_SUCCESS;
+  }
+  SchedulingFileSystem scheduling(real, root);
+  const Error removal = removeTree(scheduling, root);
+  if (scheduling.rootRefused()) {
+    return refuse(session, L"The installation folder " + recorded +
+                               L" is now a link, or leads elsewhere than where it was installed. "
+                               L"Nothing was removed: remove the link, then uninstall again.");
+  }
+  if (scheduling.unlisted()) {
+    logLine(session, L"installation removal: cannot list everything in " + recorded + L": " +
+                         win32::toWide(removal.text()));
+    return ERROR_INSTALL_FAILURE;
+  }
+  for (const auto& [folder, name] : scheduling.left()) {
+    logLine(session, L"installation removal: left " + win32::toWide(quoted(name)) + L" in " +
+                         win32::toWide(folder));
+  }
+  if (removal) logLine(session, L"installation removal: " + win32::toWide(removal.text()));
+  if (!insertRows(session, component, scheduling.rows())) return ERROR_INSTALL_FAILURE;
+  logLine(session, L"installation removal: scheduled " + std::to_wstring(scheduling.rows().size()) +
+                       L" entries below " + recorded);
   return ERROR_SUCCESS;
 }
