@@ -43,6 +43,9 @@ class ConfWarnings final : public config::DecodeObserver {
   void fieldKey(std::string_view field, std::size_t line) override;
   void quotedTextValue(std::size_t node, const config::QuotedSource& source) override;
 
+  /// True when a key naming the field `field` was met.
+  bool setsKey(std::string_view field) const { return lineOf(field) != 0; }
+
   /// Every warning for `conf`, the record that decoding gave, in the order of their lines;
   /// one met again through an alias or a merge is given once.
   std::vector<Warning> finish(const AppConf& conf);

@@ -577,5 +577,49 @@ TEST(ConfCheck, ShowsControlCharactersFromEscapesEscaped) {
   }
 }
 
+TEST(ConfCheck, TheKeysAddedLaterShowOnlyWhereTheyAreSet) {
+  const std::string head =
+      "read conf a.yaml\nok\nbaseDir \"C:\\\\App\"\nupdate.rollUpdate false\n"
+      "update.cleanAfterUpdate false\ntovraApplication.javaExecutable \"java\"\n"
+      "tovraApplication.jvmOpts []\ntovraApplication.platformBootstrap \"\"\n"
+      "tovraApplication.platformUpdateUrl \"\"\ntovraApplication.applicationUpdateUrl \"\"\n"
+      "tovraApplication.applicationArguments []\n";
+  const std::string tail =
+      "run java [-jar  C:\\App  ]\nupdate dir C:\\App/update (rollUpdate is false)\n";
+  const Case cases[] = {
+      {"neither", {{"a.yaml", quiet("")}}, {"a.yaml"}, 0, head + tail, ""},
+      {"both, each as the file sets it",
+       {{"a.yaml", quiet("  passArguments: yes\nfailureDialog: false\n")}},
+       {"a.yaml"},
+       0,
+       head + "tovraApplication.passArguments true\nfailureDialog false\n" + tail,
+       ""},
+      {"set to their defaults",
+       {{"a.yaml", quiet("  passArguments: no\nfailureDialog: on\n")}},
+       {"a.yaml"},
+       0,
+       head + "tovraApplication.passArguments false\nfailureDialog true\n" + tail,
+       ""},
+      {"booleans only",
+       {{"a.yaml", quiet("  passArguments: \"true\"\nfailureDialog: 0\n")}},
+       {"a.yaml"},
+       1,
+       "read conf a.yaml\nin file \"a.yaml\": yaml: unmarshal errors:\n"
+       "  line 4: cannot unmarshal !!str `true` into bool\n"
+       "  line 5: cannot unmarshal !!int `0` into bool\n",
+       ""},
+      {"each at its own level",
+       {{"a.yaml", quiet("  failureDialog: false\npassArguments: true\n")}},
+       {"a.yaml"},
+       0,
+       head + tail,
+       "warning: a.yaml:4: unknown key \"failureDialog\" in tovraApplication is ignored; it is a "
+       "key of the top level\n"
+       "warning: a.yaml:5: unknown key \"passArguments\" at the top level is ignored; it is a key "
+       "of tovraApplication\n"},
+  };
+  check(cases);
+}
+
 }  // namespace
 }  // namespace tovra::conf_check
