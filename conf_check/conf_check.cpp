@@ -53,6 +53,9 @@ Outcome checkFile(const std::string& path, const ConfReader& read, const Writer&
   std::string report = "read conf " + path + "\n";
   if (!conf.ok()) {
     out(report + shownLines(conf.error().text()) + "\n");
+    if (const std::optional<Warning>& cause = warnings.syntaxCause()) {
+      err("error: " + path + ":" + std::to_string(cause->line) + ": " + cause->text + "\n");
+    }
     return Outcome::kFails;
   }
   const std::vector<Warning> found = warnings.finish(conf.value());
