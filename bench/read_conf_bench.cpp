@@ -20,7 +20,8 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
-// After windows.h, whose types it uses.
+// After windows.h, whose types it uses. For Vista, the compiler's target, the function is
+// psapi.dll's (kernel32.dll has its K32 form only from Windows 7 on).
 #include <psapi.h>
 
 namespace {
@@ -100,7 +101,7 @@ int peakReadConf(const wchar_t* file) {
   const tovra::Result<tovra::AppConf> conf = tovra::readConf(tovra::win32::fromWide(file), files);
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 1;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 1;
   std::string outcome = conf.ok() ? "decoded" : conf.error().text().substr(0, 200);
   for (char& c : outcome) {
     if (c == '\n' || c == '\t') c = ' ';

@@ -32,6 +32,10 @@ foreach(variant IN ITEMS gui console)
                  ${TOVRA_ICON_FILE})
   set_target_properties(${_target} PROPERTIES OUTPUT_NAME ${TOVRA_EXE_NAME}
                         TOVRA_LINK_TIME_OPTIMIZATION ON)
+  # The windowed launcher alone shows a failure whose lines went nowhere in a message box.
+  if(variant STREQUAL "gui")
+    target_compile_definitions(${_target} PRIVATE TOVRA_WINDOWED)
+  endif()
   # The executables start in platform/win32/entry.cpp, without the C runtime's start-up code.
   target_link_options(${_target} PRIVATE ${_subsystem} -nostartfiles -Wl,--entry=tovraStart
                       -Wl,--disable-runtime-pseudo-reloc)

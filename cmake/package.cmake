@@ -33,6 +33,11 @@ add_custom_target(tovra_documents ALL DEPENDS ${_outputs})
 list(TRANSFORM _pages PREPEND ${_documents_dir}/)
 install(FILES ${_pages} DESTINATION docs)
 install(FILES ${_documents_dir}/examples/example.yaml DESTINATION .)
+# The pictures of the pages, as they are.
+file(GLOB _pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/images/*.png)
+install(FILES ${_pictures} DESTINATION docs/images)
+# The class an application copies to stage its updates, where the pages say it is.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/staging/Staging.java DESTINATION examples/staging)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ${TOVRA_EXECUTABLE_NAME})

@@ -55,12 +55,16 @@ Outcome checkFile(const std::string& path, const ConfReader& read, const Writer&
   std::string report = readConfLine(path);
   if (!conf.ok()) {
     out(report + shownLines(conf.error().text()) + "\n");
+    if (const std::optional<Warning>& cause = warnings.syntaxCause()) {
+      err("error: " + path + ":" + std::to_string(cause->line) + ": " + cause->text + "\n");
+    }
     return Outcome::kFails;
   }
   const std::vector<Warning> found = warnings.finish(conf.value());
   const bool fails =
       std::any_of(found.begin(), found.end(), [](const Warning& warning) { return warning.error; });
-  out(report + recordReport(conf.value(), !fails));
+  const AddedKeys shown{warnings.setsKey("passArguments"), warnings.setsKey("failureDialog")};
+  out(report + recordReport(conf.value(), !fails, shown));
   std::string lines;
   for (const Warning& warning : found) {
     lines += (warning.error ? "error: " : "warning: ") + path + ":" + std::to_string(warning.line) +
@@ -73,7 +77,7 @@ Outcome checkFile(const std::string& path, const ConfReader& read, const Writer&
 
 }  // namespace
 
-std::string recordReport(const AppConf& conf, bool starts) {
+std::string recordReport(const AppConf& conf, bool starts, AddedKeys shown) {
   const TovraApplicationConf& app = conf.TovraApplication;
   std::string report = starts ? "ok\n" : "will not start\n";
   report += "baseDir " + quoted(conf.BaseDir) + "\n";
@@ -85,6 +89,9 @@ std::string recordReport(const AppConf& conf, bool starts) {
   report += "tovraApplication.platformUpdateUrl " + quoted(app.PlatformUpdateUrl) + "\n";
   report += "tovraApplication.applicationUpdateUrl " + quoted(app.ApplicationUpdateUrl) + "\n";
   report += "tovraApplication.applicationArguments " + quotedList(app.ApplicationArguments) + "\n";
+  if (shown.passArguments)
+    report += "tovraApplication.passArguments " + flag(app.PassArguments) + "\n";
+  if (shown.failureDialog) report += "failureDialog " + flag(conf.FailureDialog) + "\n";
   report += shownUnquoted(runLine(app.JavaExecutable, cmdParams(conf))) + "\n";
   report += "update dir " + shownUnquoted(updateDirFor(conf.BaseDir));
   report += conf.Update.RollUpdate ? "\n" : " (rollUpdate is false)\n";

@@ -8,7 +8,8 @@
 //   baseDir "C:\\App"                    below is certain), then the record, one field a
 //   update.rollUpdate true               line, texts and list items quoted with backslash
 //   ...                                  escapes ("%q"), so that every value stays on its
-//                                        line,
+//                                        line (passArguments and failureDialog only when
+//                                        the file sets them),
 //   run <javaExecutable> [<arguments>]   the run line the launcher would print, and
 //   update dir <dir>                     the update directory it looks at, followed by
 //                                        " (rollUpdate is false)" when it looks at none.
@@ -50,8 +51,17 @@ inline constexpr std::string_view kUsage =
 int runConfCheck(std::span<const std::string> args, const ConfReader& read, const Writer& out,
                  const Writer& err);
 
+/// The keys that came after the others, which the report shows only for a file that sets
+/// them: the report of every other file reads as it did before them.
+struct AddedKeys {
+  bool passArguments = false;
+  bool failureDialog = false;
+};
+
 /// The lines after "read conf <path>" for a file that decoded into `conf`, which `starts`
-/// tells whether nothing certainly keeps from starting.
-std::string recordReport(const AppConf& conf, bool starts);
+/// tells whether nothing certainly keeps from starting; `shown` adds a line for each added
+/// key the file sets ("tovraApplication.passArguments true" after the application's
+/// arguments, then "failureDialog false").
+std::string recordReport(const AppConf& conf, bool starts, AddedKeys shown = {});
 
 }  // namespace tovra::conf_check

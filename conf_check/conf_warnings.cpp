@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "conf_check/control_escapes.h"
 #include "conf_check/key_suggestion.h"
+#include "conf_check/syntax_cause.h"
 #include "launcher/ansi_arguments.h"
 #include "launcher/command_line.h"
 #include "launcher/config/conf_fields.h"
@@ -122,6 +123,12 @@ void ConfWarnings::quotedTextValue(std::size_t node, const config::QuotedSource&
   for (const ControlEscape& escape : controlEscapes(*source_, source.index, source.line)) {
     add(escape.line, "the escape " + escapeText(escape) + " in a double-quoted value gives " +
                          characterName(escape.value) + std::string(kPathAdvice));
+  }
+}
+
+void ConfWarnings::syntaxProblem(const config::SyntaxProblem& where) {
+  if (std::optional<std::string> cause = conf_check::syntaxCause(where)) {
+    syntaxCause_ = Warning{where.line + 1, std::move(*cause), true};
   }
 }
 

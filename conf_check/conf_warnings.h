@@ -32,6 +32,7 @@ struct Warning {
 /// - a relative `javaExecutable` path (a bare name is searched for) or `platformBootstrap`;
 /// - a word of the Java command outside ASCII: the ANSI code page decides whether it passes.
 /// And into errors, for what no machine would start:
+/// - the cause of a syntax error that the launcher's text leaves unsaid (syntax_cause.h);
 /// - an empty or missing `javaExecutable`: there is nothing to start;
 /// - a `javaExecutable` that is a batch file by its extension and that the launcher's batch
 ///   rules refuse, given the arguments;
@@ -42,6 +43,14 @@ class ConfWarnings final : public config::DecodeObserver {
                   std::string_view record) override;
   void fieldKey(std::string_view field, std::size_t line) override;
   void quotedTextValue(std::size_t node, const config::QuotedSource& source) override;
+  void syntaxProblem(const config::SyntaxProblem& where) override;
+
+  /// True when a key naming the field `field` was met.
+  bool setsKey(std::string_view field) const { return lineOf(field) != 0; }
+
+  /// The cause of the syntax error the file failed with, where the error's text leaves it
+  /// unsaid (syntax_cause.h): an error on the error's line.
+  const std::optional<Warning>& syntaxCause() const { return syntaxCause_; }
 
   /// Every warning for `conf`, the record that decoding gave, in the order of their lines;
   /// one met again through an alias or a merge is given once.
@@ -59,6 +68,7 @@ class ConfWarnings final : public config::DecodeObserver {
   std::map<std::string, std::size_t, std::less<>> fieldLines_;
   /// The input's characters, read once for the first double-quoted value.
   std::optional<std::u32string> source_;
+  std::optional<Warning> syntaxCause_;
 };
 
 }  // namespace tovra::conf_check

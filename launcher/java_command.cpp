@@ -3,12 +3,13 @@
 
 namespace tovra {
 
-std::vector<std::string> cmdParams(const AppConf& conf) {
+std::vector<std::string> cmdParams(const AppConf& conf, std::span<const std::string> passed) {
   const TovraApplicationConf& app = conf.TovraApplication;
   // Built in two stages, the archive's part first, so the JVM options stay in front.
   std::vector<std::string> jarPart = {"-jar", app.PlatformBootstrap, conf.BaseDir,
                                       app.PlatformUpdateUrl, app.ApplicationUpdateUrl};
   jarPart.insert(jarPart.end(), app.ApplicationArguments.begin(), app.ApplicationArguments.end());
+  if (app.PassArguments) jarPart.insert(jarPart.end(), passed.begin(), passed.end());
   std::vector<std::string> params = app.JvmOpts;
   params.insert(params.end(), jarPart.begin(), jarPart.end());
   return params;

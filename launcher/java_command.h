@@ -1,6 +1,7 @@
 // The Java command a run starts: its argument layout and the run line that shows it.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +11,10 @@
 namespace tovra {
 
 /// The Java argument list: the JVM options, then "-jar", the bootstrap archive, the base
-/// directory, the platform and application update URLs, then the application's arguments.
-/// Every value goes in exactly as configured, empty ones included.
-std::vector<std::string> cmdParams(const AppConf& conf);
+/// directory, the platform and application update URLs, then the application's arguments,
+/// and last, with passArguments only, `passed` (the words after the configuration path).
+/// Every value goes in exactly as configured or passed, empty ones included.
+std::vector<std::string> cmdParams(const AppConf& conf, std::span<const std::string> passed = {});
 
 /// The Java command: word 0 the configured program text exactly, not the file found for it,
 /// then `params`.

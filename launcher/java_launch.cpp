@@ -52,19 +52,19 @@ Result<uint32_t> startJava(const std::string& javaPath, const std::vector<std::s
 
 }  // namespace
 
-uint32_t launchJava(const AppConf& conf, Output& out, LaunchSystem& system,
-                    const FileProbe& files) {
+LaunchEnd launchJava(const AppConf& conf, Output& out, LaunchSystem& system, const FileProbe& files,
+                     std::span<const std::string> passed) {
   beginPhase(out, RunPhase::kLaunch);
   const std::string& javaPath = conf.TovraApplication.JavaExecutable;
-  const std::vector<std::string> params = cmdParams(conf);
+  const std::vector<std::string> params = cmdParams(conf, passed);
   out.write(runLine(javaPath, params));
   beginPhase(out, RunPhase::kAfterRunLine);
   const Result<uint32_t> status = startJava(javaPath, params, system, files);
-  if (status.ok()) return status.value();
+  if (status.ok()) return {status.value(), false};
   // The run line has no line end of its own: the failure goes on a line of its own.
   out.write("\n");
   out.write(launchErrorLine(status.error().text()));
-  return kFailureStatus;
+  return {kFailureStatus, true};
 }
 
 }  // namespace tovra

@@ -1,6 +1,8 @@
 // The order of one run: configuration, update roll, Java launch.
 #include "launcher/launch_sequence.h"
 
+#include <span>
+
 #include "base/exit_status.h"
 #include "launcher/command_line.h"
 #include "launcher/config/read_conf.h"
@@ -14,14 +16,14 @@ namespace tovra {
 
 // Each phase sets its out-of-memory text where it begins (run_phase.h): the start and the
 // configuration's read here, the roll's and the launch's in their own code.
-uint32_t runLauncher(const RunSeams& seams) {
+RunEnd runToEnd(const RunSeams& seams) {
   Output& out = seams.out;
   beginPhase(out, RunPhase::kStart);
   const std::vector<std::string> args = splitCommandLine(seams.system.commandLine());
   // Word 0 is our own name; without a configuration path nothing of the run may happen.
   if (args.size() < 2) {
     out.write(kUsageLine);
-    return kFailureStatus;
+    return {kFailureStatus, true};
   }
   const std::string& confPath = args[1];
   out.write(readConfLine(confPath));
@@ -30,13 +32,19 @@ uint32_t runLauncher(const RunSeams& seams) {
   const Result<AppConf> conf = readConf(confPath, seams.files);
   if (!conf.ok()) {
     out.write(conf.error().text() + "\n");
-    return kFailureStatus;
+    return {kFailureStatus, true};
   }
+  const bool dialog = conf.value().FailureDialog;
   if (conf.value().Update.RollUpdate && !rollUpdate(conf.value(), seams.files, out)) {
-    return kFailureStatus;
+    return {kFailureStatus, true, dialog};
   }
   const SystemFileProbe programFiles(seams.files);
-  return launchJava(conf.value(), out, seams.system, programFiles);
+  // The words after the configuration path; the launch decides whether they are used.
+  const std::span<const std::string> passed = std::span(args).subspan(2);
+  const LaunchEnd launch = launchJava(conf.value(), out, seams.system, programFiles, passed);
+  return {launch.status, launch.failed, dialog};
 }
+
+uint32_t runLauncher(const RunSeams& seams) { return runToEnd(seams).status; }
 
 }  // namespace tovra

@@ -18,6 +18,19 @@ struct RunSeams {
   FileSystem& files;
 };
 
+/// How a run ended, for what a launcher does after it.
+struct RunEnd {
+  uint32_t status = 0;
+  /// The launcher ended the run with a failure of its own, and printed it; false when the
+  /// status is the Java process's.
+  bool failed = false;
+  /// The configuration's failureDialog; true when no configuration was read.
+  bool failureDialog = true;
+};
+
+/// Runs the launcher on the command line `seams.system` gives and tells how it ended.
+RunEnd runToEnd(const RunSeams& seams);
+
 /// Runs the launcher on the command line `seams.system` gives and returns the exit status.
 uint32_t runLauncher(const RunSeams& seams);
 

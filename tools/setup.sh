@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ clang clang-tidy clang-format libclang-rt-14-dev googletest
           dpkg-dev python3 g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
           binutils-mingw-w64-x86-64 wine wine64 openjdk-17-jdk-headless osslsigncode openssl
-          wixl msitools)
+          wixl msitools xvfb)
 libyaml_version=0.2.5
 test_user=tovra-test
 

@@ -9,6 +9,13 @@
 // passed back in an Outcome. The launcher rolls the update in at the application's next
 // start.
 //
+// An archive is outside input: what it unpacks to is bounded (DEFAULT_MAX_UNPACKED_BYTES and
+// DEFAULT_MAX_ENTRIES, or limits of your own), and whatever is wrong with it (an entry outside
+// the tree, a name that is not UTF-8 or holds a zero character, a bound passed, a damaged or
+// empty archive, or none at all, an entry that cannot be written) comes back as an Outcome
+// with status 1 and an "unpack: " line, nothing staged. Exceptions are left for what is not the archive's: the
+// temporary directory, reading the archive's file, the download.
+//
 //   Staging staging = Staging.besideLauncher(Path.of(args[0]));
 //   Staging.Outcome outcome = staging.stageDownload(URI.create(updateAddress));
 //   if (!outcome.staged()) log(outcome.messages());
@@ -19,8 +26,10 @@ import java.net.http.HttpClient;
 import java.net.http.HttpRequest;
 import java.net.http.HttpResponse;
 import java.nio.charset.StandardCharsets;
+import java.io.OutputStream;
 import java.nio.file.FileVisitResult;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.nio.file.SimpleFileVisitor;
 import java.nio.file.StandardCopyOption;
@@ -34,6 +43,16 @@ import java.util.zip.ZipInputStream;
 public final class Staging {
   /** The tool's file name, beside the launcher's. */
   public static final String TOOL = "tovra-stage.exe";
+
+  /**
+   * The most bytes an archive may unpack to, unless a Staging is given its own limit: 512 MiB.
+   * An update holds what changed; a whole application with its Java runtime is a few hundred
+   * MiB.
+   */
+  public static final long DEFAULT_MAX_UNPACKED_BYTES = 512L * 1024 * 1024;
+
+  /** The most entries (files and directories) an archive may hold, unless given: 20,000. */
+  public static final int DEFAULT_MAX_ENTRIES = 20_000;
 
   /** What a staging came to. */
   public static final class Outcome {
@@ -50,7 +69,10 @@ public final class Staging {
       return status == 0;
     }
 
-    /** The tool's exit status: 0 staged, 1 refused or failed, 2 a wrong command line. */
+    /**
+     * The tool's exit status: 0 staged, 1 refused or failed, 2 a wrong command line; 1 also
+     * for an archive that was not unpacked, whose message begins with "unpack: ".
+     */
     public int status() {
       return status;
     }
@@ -63,14 +85,33 @@ public final class Staging {
 
   private final Path baseDir;
   private final List<String> tool;
+  private final long maxUnpackedBytes;
+  private final int maxEntries;
 
   /**
+   * A Staging with the default limits on what an archive unpacks to.
+   *
    * @param baseDir the base directory, as the launcher passes it in args[0]
    * @param toolCommand the words that start the tool, usually just its path
    */
   public Staging(Path baseDir, List<String> toolCommand) {
+    this(baseDir, toolCommand, DEFAULT_MAX_UNPACKED_BYTES, DEFAULT_MAX_ENTRIES);
+  }
+
+  /**
+   * @param maxUnpackedBytes the most bytes an archive may unpack to, all its files together
+   * @param maxEntries the most entries, files and directories, an archive may hold
+   */
+  public Staging(Path baseDir, List<String> toolCommand, long maxUnpackedBytes, int maxEntries) {
     this.baseDir = baseDir;
     this.tool = List.copyOf(toolCommand);
+    this.maxUnpackedBytes = maxUnpackedBytes;
+    this.maxEntries = maxEntries;
+  }
+
+  /** This Staging with other limits on what an archive unpacks to. */
+  public Staging withLimits(long maxUnpackedBytes, int maxEntries) {
+    return new Staging(baseDir, tool, maxUnpackedBytes, maxEntries);
   }
 
   /** A Staging that runs the tool beside the launcher, which started this JVM. */
@@ -109,10 +150,11 @@ public final class Staging {
     try {
       Path archive = fetch.into(scratch);
       Path tree = Files.createDirectory(scratch.resolve("tree"));
+      String refused;
       try (InputStream in = Files.newInputStream(archive)) {
-        unpack(in, tree);
+        refused = unpack(in, tree);
       }
-      return run(tree);
+      return refused == null ? run(tree) : new Outcome(1, refused + "\n");
     } finally {
       removeTree(scratch);
     }
@@ -151,24 +193,85 @@ public final class Staging {
     return new java.io.File(windows ? "NUL" : "/dev/null");
   }
 
-  // An entry that would land outside `tree` (an absolute name, or ".." elements) is refused
-  // rather than written there.
-  static void unpack(InputStream archive, Path tree) throws IOException {
+  // Unpacks `archive` into `tree`; null when it is unpacked whole, else the refusal's line
+  // (without its line end). An entry that would land outside `tree` (an absolute name, or ".."
+  // elements) is refused rather than written there, and no file grows past the bound: bytes
+  // are counted as they are written, whatever sizes the archive declares.
+  String unpack(InputStream archive, Path tree) throws IOException {
     Path top = tree.toAbsolutePath().normalize();
+    long unpacked = 0;
+    int entries = 0;
+    byte[] buffer = new byte[64 * 1024];
     try (ZipInputStream zip = new ZipInputStream(archive, StandardCharsets.UTF_8)) {
-      for (ZipEntry entry; (entry = zip.getNextEntry()) != null; ) {
-        Path target = top.resolve(entry.getName()).normalize();
-        if (!target.startsWith(top) || target.equals(top)) {
-          throw new IOException("unpack: entry " + entry.getName() + " is outside the tree");
+      for (;;) {
+        ZipEntry entry;
+        try {
+          entry = zip.getNextEntry();
+        } catch (IllegalArgumentException e) {
+          // ZipInputStream's way of saying that a name's bytes are not UTF-8.
+          return "unpack: an entry's name is not UTF-8";
+        } catch (IOException e) {
+          return "unpack: the archive cannot be read: " + e.getMessage();
         }
-        if (entry.isDirectory()) {
-          Files.createDirectories(target);
-        } else {
-          Files.createDirectories(target.getParent());
-          Files.copy(zip, target, StandardCopyOption.REPLACE_EXISTING);
+        if (entry == null) break;
+        if (++entries > maxEntries) {
+          return "unpack: the archive holds more than " + maxEntries + " entries, the limit";
+        }
+        String name = entry.getName();
+        if (name.indexOf('\0') >= 0) return "unpack: an entry's name holds a zero character";
+        Path target;
+        try {
+          target = top.resolve(name).normalize();
+        } catch (InvalidPathException e) {
+          return "unpack: entry " + shown(name) + " is not a file name here: " + e.getReason();
+        }
+        if (!target.startsWith(top) || target.equals(top)) {
+          return "unpack: entry " + shown(name) + " is outside the tree";
+        }
+        String cannotWrite = "unpack: entry " + shown(name) + " cannot be written: ";
+        try {
+          Files.createDirectories(entry.isDirectory() ? target : target.getParent());
+        } catch (IOException e) {
+          return cannotWrite + e;
+        }
+        if (entry.isDirectory()) continue;
+        try (OutputStream out = Files.newOutputStream(target)) {
+          for (;;) {
+            int n;
+            try {
+              n = zip.read(buffer);
+            } catch (IOException e) {
+              return "unpack: the archive cannot be read: " + e.getMessage();
+            }
+            if (n < 0) break;
+            if (n > maxUnpackedBytes - unpacked) {
+              return "unpack: the archive unpacks to more than " + maxUnpackedBytes
+                  + " bytes, the limit";
+            }
+            unpacked += n;
+            out.write(buffer, 0, n);
+          }
+        } catch (IOException e) {
+          return cannotWrite + e;
         }
       }
     }
+    // What is not a zip archive at all reads as one without entries: an error page that a
+    // server sent in place of the update, say. An update that holds nothing is no update.
+    return entries == 0 ? "unpack: the archive holds no entries, or is not a zip archive" : null;
+  }
+
+  // A name as a message shows it: control characters as \xhh, so that none acts on a log.
+  private static String shown(String name) {
+    StringBuilder out = new StringBuilder();
+    for (char c : name.toCharArray()) {
+      if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+        out.append(String.format("\\x%02x", (int) c));
+      } else {
+        out.append(c);
+      }
+    }
+    return out.toString();
   }
 
   // Links are removed, never followed; read-only files go too.

@@ -13,6 +13,9 @@
 
 namespace tovra::config {
 
+// The record names are those a mismatch against a whole record prints. They leave out the
+// keys added later (failureDialog, passArguments), so that every file that does not use
+// those keys reads exactly as before.
 inline constexpr std::string_view kAppConfName = "main.AppConf";
 inline constexpr std::string_view kUpdateConfName =
     R"(struct { RollUpdate bool "yaml:\"rollUpdate\""; CleanAfterUpdate bool "yaml:\"cleanAfterUpdate\"" })";
@@ -33,7 +36,7 @@ struct Field {
 };
 
 /// The most fields a record has.
-inline constexpr std::size_t kMaxFields = 6;
+inline constexpr std::size_t kMaxFields = 7;
 
 /// A record being decoded: its name in error texts and its fields in order. Plain storage,
 /// since merges may decode the same record many times over.
@@ -47,8 +50,9 @@ inline RecordTarget recordOf(AppConf& conf) {
   return {kAppConfName,
           {{{"baseDir", &conf.BaseDir},
             {"update", &conf.Update},
-            {"tovraApplication", &conf.TovraApplication}}},
-          3};
+            {"tovraApplication", &conf.TovraApplication},
+            {"failureDialog", &conf.FailureDialog}}},
+          4};
 }
 
 inline RecordTarget recordOf(UpdateConf& update) {
@@ -64,8 +68,9 @@ inline RecordTarget recordOf(TovraApplicationConf& app) {
             {"platformBootstrap", &app.PlatformBootstrap},
             {"platformUpdateUrl", &app.PlatformUpdateUrl},
             {"applicationUpdateUrl", &app.ApplicationUpdateUrl},
-            {"applicationArguments", &app.ApplicationArguments}}},
-          6};
+            {"applicationArguments", &app.ApplicationArguments},
+            {"passArguments", &app.PassArguments}}},
+          7};
 }
 
 }  // namespace tovra::config

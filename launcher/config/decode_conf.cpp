@@ -436,8 +436,15 @@ Error inFile(std::string_view filename, std::string_view text) {
 namespace tovra {
 
 Result<AppConf> decodeConf(std::string_view bytes, config::DecodeObserver* observer) {
-  Result<config::Document> doc = config::parseFirstDocument(bytes);
-  if (!doc.ok()) return doc.error();
+  config::ProblemMark mark;
+  Result<config::Document> doc =
+      config::parseFirstDocument(bytes, observer != nullptr ? &mark : nullptr);
+  if (!doc.ok()) {
+    if (mark.found) {
+      observer->syntaxProblem({bytes, mark.problem, mark.index, mark.line, mark.column});
+    }
+    return doc.error();
+  }
   AppConf conf;
   if (Error error = config::Decoder(doc.value(), bytes, observer).decode(conf)) return error;
   return conf;

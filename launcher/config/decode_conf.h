@@ -37,6 +37,17 @@ struct QuotedSource {
   std::size_t line = 0;
 };
 
+/// Where the parser met a syntax problem, which the error text gives the line of but not
+/// the place: the input, and the character's index, line and column as libyaml counts (from
+/// 0, characters after the byte order mark).
+struct SyntaxProblem {
+  std::string_view input;
+  std::string_view problem;  ///< the parser's text for it, as in the error
+  std::size_t index = 0;
+  std::size_t line = 0;
+  std::size_t column = 0;
+};
+
 /// What decoding meets besides the record, for a tool that tells more than the launcher
 /// does. Calls come in decoding order; a node met again through an alias or a merge is
 /// reported again. Nothing here changes what decoding gives.
@@ -56,6 +67,8 @@ class DecodeObserver {
   /// A double-quoted scalar whose text became a text field or a list element: only its
   /// source shows which of its characters came from escapes.
   virtual void quotedTextValue(std::size_t node, const QuotedSource& source) = 0;
+  /// A syntax error's place, heard before decoding fails with it; nothing else is heard then.
+  virtual void syntaxProblem(const SyntaxProblem& /*where*/) {}
 };
 
 }  // namespace tovra::config

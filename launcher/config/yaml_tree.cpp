@@ -64,12 +64,16 @@ Error lineError(std::size_t line, std::string_view text) {
 /// The parser's own problem as an error value. Problems in the bytes of the input (encoding,
 /// forbidden characters) have no line; neither has a refused version, which concerns the
 /// whole document.
-Error parserError(const yaml_parser_t& parser) {
+Error parserError(const yaml_parser_t& parser, ProblemMark* mark) {
   if (parser.error == YAML_MEMORY_ERROR) return yamlError("out of memory");
   const std::string_view problem =
       parser.problem != nullptr ? parser.problem : "unknown problem parsing YAML content";
   if (parser.error == YAML_READER_ERROR || problem == kIncompatibleVersion) {
     return yamlError(problem);
+  }
+  if (mark != nullptr) {
+    *mark = {true, std::string(problem), parser.problem_mark.index, parser.problem_mark.line,
+             parser.problem_mark.column};
   }
   return lineError(lineOf(parser.problem_mark), problem);
 }
@@ -168,7 +172,7 @@ class TreeBuilder {
 
 }  // namespace
 
-Result<Document> parseFirstDocument(std::string_view bytes) {
+Result<Document> parseFirstDocument(std::string_view bytes, ProblemMark* mark) {
   Parser parser;
   if (!parser.ready()) return yamlError("out of memory");
   yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -176,7 +180,7 @@ Result<Document> parseFirstDocument(std::string_view bytes) {
   TreeBuilder tree;
   for (;;) {
     Event event;
-    if (!event.next(parser.get())) return parserError(*parser.get());
+    if (!event.next(parser.get())) return parserError(*parser.get(), mark);
     Error error;
     switch (event->type) {
       case YAML_STREAM_END_EVENT:

@@ -64,11 +64,21 @@ struct Document {
   std::size_t weight = 0;
 };
 
+/// Where the parser met a problem that its error text gives the line of, as libyaml counts:
+/// characters of the input after its byte order mark, lines and columns, all from 0.
+struct ProblemMark {
+  bool found = false;
+  std::string problem;  ///< the parser's own text for it
+  std::size_t index = 0;
+  std::size_t line = 0;
+  std::size_t column = 0;
+};
+
 /// Parses the first document of `bytes` (UTF-8, or UTF-8 or UTF-16 with a byte order
 /// mark) whole; later documents are never looked at. Errors are the full decoder texts
 /// beginning with "yaml: ": the parser's problem (with "line N: " unless the problem is in
 /// the bytes of the input), a refused "%YAML" version, an unknown anchor, or a nesting
-/// deeper than kMaxNestingDepth.
-Result<Document> parseFirstDocument(std::string_view bytes);
+/// deeper than kMaxNestingDepth. `mark`, when given, tells where a problem with a line lies.
+Result<Document> parseFirstDocument(std::string_view bytes, ProblemMark* mark = nullptr);
 
 }  // namespace tovra::config

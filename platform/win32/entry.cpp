@@ -1,5 +1,5 @@
 // Process entry of both executables: runs one launch on the system's own objects and ends
-// the process with its status.
+// the process with its status. TOVRA_WINDOWED makes it the windowed launcher's.
 //
 // The system starts the executables here, not in the C runtime's start-up code, which has
 // nothing to do for them: the launcher asks the system itself for its command line and its
@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "launcher/failure_dialog.h"
 #include "launcher/launch_sequence.h"
+#include "platform/win32/failure_desktop.h"
 #include "platform/win32/system_output.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/windows_api.h"
@@ -22,7 +24,14 @@ uint32_t runOnTheSystem() {
   tovra::win32::SystemOutput out(tovra::win32::StandardOutput::take());
   tovra::win32::WindowsSystem system;
   tovra::win32::Win32FileSystem files;
+#ifdef TOVRA_WINDOWED
+  // Only the windowed launcher has no console to print on: its failure is shown in a box
+  // when its lines went nowhere.
+  tovra::win32::Win32FailureDesktop desktop(out);
+  return tovra::runWindowedLauncher({out, system, files}, desktop);
+#else
   return tovra::runLauncher({out, system, files});
+#endif
 }
 
 }  // namespace

@@ -33,17 +33,21 @@ StandardOutput::Prepared StandardOutput::prepare(std::string_view text) const {
   return prepared;
 }
 
-void StandardOutput::write(const Prepared& text) const noexcept {
-  if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return;
+bool StandardOutput::write(const Prepared& text) const noexcept {
+  if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   if (console_) {
-    if (text.wide.empty() || text.wide.size() > std::numeric_limits<DWORD>::max()) return;
-    WriteConsoleW(handle_, text.wide.data(), static_cast<DWORD>(text.wide.size()), &written,
-                  nullptr);
-  } else {
-    if (text.bytes.empty() || text.bytes.size() > std::numeric_limits<DWORD>::max()) return;
-    WriteFile(handle_, text.bytes.data(), static_cast<DWORD>(text.bytes.size()), &written, nullptr);
+    if (text.wide.empty()) return true;
+    if (text.wide.size() > std::numeric_limits<DWORD>::max()) return false;
+    return WriteConsoleW(handle_, text.wide.data(), static_cast<DWORD>(text.wide.size()), &written,
+                         nullptr) != FALSE &&
+           written == text.wide.size();
   }
+  if (text.bytes.empty()) return true;
+  if (text.bytes.size() > std::numeric_limits<DWORD>::max()) return false;
+  return WriteFile(handle_, text.bytes.data(), static_cast<DWORD>(text.bytes.size()), &written,
+                   nullptr) != FALSE &&
+         written == text.bytes.size();
 }
 
 }  // namespace tovra::win32

@@ -23,13 +23,14 @@ class StandardOutput {
   /// Takes the process's standard error handle as it is now, written the same way.
   static StandardOutput takeError();
 
-  /// Writes `text` with one system call; adds nothing, not even a line end.
-  void write(std::string_view text) const { write(prepare(text)); }
+  /// Writes `text` with one system call; adds nothing, not even a line end. False when the
+  /// text did not go out whole: there is no handle, or the write failed.
+  bool write(std::string_view text) const { return write(prepare(text)); }
 
   /// `text` converted for this output now, to be written later.
   Prepared prepare(std::string_view text) const;
-  /// Writes a prepared text with one system call.
-  void write(const Prepared& text) const noexcept;
+  /// Writes a prepared text with one system call; false as above.
+  bool write(const Prepared& text) const noexcept;
 
  private:
   static StandardOutput of(unsigned long which);

@@ -15,11 +15,17 @@ class SystemOutput final : public Output {
  public:
   explicit SystemOutput(StandardOutput out) : out_(out) {}
 
-  void write(std::string_view text) override { out_.write(text); }
+  void write(std::string_view text) override {
+    if (!out_.write(text)) lost_ = true;
+  }
   void setOutOfMemoryText(std::string_view text) override { setOutOfMemoryLine(out_, text); }
+
+  /// True once a line did not go out: no standard output, or a failed write.
+  bool lost() const { return lost_; }
 
  private:
   StandardOutput out_;
+  bool lost_ = false;
 };
 
 }  // namespace tovra::win32

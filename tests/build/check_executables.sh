@@ -31,7 +31,8 @@ check_resources() {
     grep -aq -- "$needle" "$exe" || fail "$exe: manifest lacks $needle"
   done
 
-  # The version resource, the manifest's identity and the icon, exactly.
+  # The version resource, the manifest's identity, the product's name in the string table
+  # (the windowed launcher's message box takes it as its title) and the icon, exactly.
   resources=$(python3 "$here/pe_resources.py" "$exe") || { fail "$exe: resources unreadable"; return; }
   local expected line
   expected=$(printf '%s\n' \
@@ -39,7 +40,7 @@ check_resources() {
     "version.CompanyName=$company" "version.FileDescription=$description" \
     "version.FileVersion=$version" "version.InternalName=$name" \
     "version.LegalCopyright=$copyright" "version.OriginalFilename=$name.exe" \
-    "version.ProductName=$product" "version.ProductVersion=$version" \
+    "version.ProductName=$product" "version.ProductVersion=$version" "string.1=$product" \
     "manifest.name=$name" "manifest.version=$quad" "manifest.description=$description"
     [ "$icon" = no-icon ] || python3 "$here/pe_resources.py" --ico "$icon")
   while IFS= read -r line; do

@@ -6,10 +6,13 @@ example configuration, the reference pages of docs/, the licence and a SHA256SUM
 `sha256sum -c` accepts for every other file; entries sorted by name and dated at the commit.
 The documents are written for the default names; a branded archive's copies must name the
 branded executables and product wherever the sources name the defaults, and change nothing
-else.
+else but the passages marked for the source or the archive alone. No shipped page may name a
+file of the repository that the archive lacks, and no line of a branded page may call the
+product a launcher.
   check_package.py CPACK BUILD_DIR SOURCE_DIR NAME VERSION PRODUCT"""
 import hashlib
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -47,6 +50,8 @@ with zipfile.ZipFile(archive) as z:
 
 shipped = {
     f"{name}.exe": open(os.path.join(bin_dir, f"{name}.exe"), "rb").read(),
+    "examples/staging/Staging.java":
+        open(os.path.join(source, "examples", "staging", "Staging.java"), "rb").read(),
     f"{name}-console.exe": open(os.path.join(bin_dir, f"{name}-console.exe"), "rb").read(),
     "LICENSE": open(os.path.join(source, "LICENSE"), "rb").read(),
     "tovra-conf-check.exe": open(os.path.join(bin_dir, "tovra-conf-check.exe"), "rb").read(),
@@ -57,7 +62,7 @@ for file, content in shipped.items():
         failures.append(f"{file} is missing or not the file built" if file in files
                         else f"{file} is missing")
 
-# The example configuration and every page of docs/, none of docs/dev/.
+# The example configuration and every page of docs/, none of docs/dev/, and their pictures.
 documents = {"example.yaml": os.path.join(source, "examples", "example.yaml")}
 docs = os.path.join(source, "docs")
 for page in sorted(os.listdir(docs)):
@@ -65,12 +70,28 @@ for page in sorted(os.listdir(docs)):
         documents[f"docs/{page}"] = os.path.join(docs, page)
 if len(documents) == 1:
     failures.append(f"{docs} holds no page to ship")
+images = os.path.join(docs, "images")
+for picture in sorted(os.listdir(images)) if os.path.isdir(images) else []:
+    shipped[f"docs/images/{picture}"] = open(os.path.join(images, picture), "rb").read()
+for file, content in shipped.items():
+    if file.startswith("docs/images/") and files.get(file) != content:
+        failures.append(f"{file} is missing or not the picture of the sources")
 for file in files:
-    if file.startswith("docs/") and file not in documents:
+    if file.startswith("docs/") and file not in documents and file not in shipped:
         failures.append(f"{file} ships, but docs/ has no such page")
+
+
+def as_shipped(text):
+    """A page as the archive holds it, names aside: without its passages for the source
+    alone, and with those for the archive alone (cmake/package-docs.cmake)."""
+    text = re.sub(r"\n<!-- source only -->\n.*?\n<!-- end source only -->\n", "\n", text,
+                  flags=re.S)
+    return re.sub(r"\n<!-- archive only\n(.*?)\n-->\n", r"\n\1\n", text, flags=re.S)
+
+
 branded = (name, product) != (default, default)
 for file, path in documents.items():
-    written = open(path, "rb").read()
+    written = as_shipped(open(path, "rb").read().decode()).encode()
     if file not in files:
         failures.append(f"{file} is missing")
     elif not branded:
@@ -87,6 +108,26 @@ for file, path in documents.items():
                 failures.append(f"{file}:{number} names {default}: {line}")
             elif default not in source_line and line != source_line:
                 failures.append(f"{file}:{number} differs from {path} without a name in it")
+# A file of the repository that a page names must be in the archive: a reader has the
+# archive, not the repository. The repository's folders are those the source holds, but for
+# build/, where a tree is built (a page may say where a build puts a program).
+folders = [entry for entry in sorted(os.listdir(source))
+           if os.path.isdir(os.path.join(source, entry)) and not entry.startswith(".")
+           and entry != "build"]
+pointer = re.compile(r"(?<![\w.%/\\-])((?:" + "|".join(map(re.escape, folders)) +
+                     r")/[\w./-]*)")
+for file in documents:
+    for number, line in enumerate(files.get(file, b"").decode().split("\n"), 1):
+        for named in pointer.findall(line):
+            named = named.rstrip(".")
+            if not any(f == named or f.startswith(named.rstrip("/") + "/") for f in files):
+                failures.append(f"{file}:{number} names {named}, which the archive lacks")
+    if branded:
+        # The product is the team's application; only the executables are launchers.
+        for number, line in enumerate(files.get(file, b"").decode().split("\n"), 1):
+            if product in line and re.search(r"\blaunchers?\b", line, re.I):
+                failures.append(f"{file}:{number} calls {product} a launcher: {line}")
+
 if branded:
     # Where the defaults stood, the branded names must now stand.
     text = {f: files.get(f, b"").decode() for f in documents}

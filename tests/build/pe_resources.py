@@ -6,6 +6,7 @@ check can compare exact texts (UTF-8, whatever the script):
   version.file=a.b.c.d         the binary file and product versions
   version.product=a.b.c.d
   manifest.name=, manifest.version=, manifest.description=   the manifest's identity
+  string.<id>=<text>           every string of the string table
   icon.<W>x<H>=<sha256>        each image of the first icon group
 With --ico FILE it prints the icon lines of an .ico file instead, to compare with the above.
   pe_resources.py PROGRAM | --ico FILE"""
@@ -15,7 +16,7 @@ import struct
 import sys
 import xml.etree.ElementTree as ET
 
-RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+RT_ICON, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 6, 14, 16, 24
 
 
 def resources(data):
@@ -74,6 +75,20 @@ def version_lines(block):
     return lines
 
 
+def string_lines(bundles):
+    """Bundle b holds the strings 16 * (b - 1) to 16 * b - 1, each a length and its UTF-16."""
+    lines = []
+    for bundle, block in sorted(bundles.items()):
+        offset = 0
+        for k in range(16):
+            length = struct.unpack_from("<H", block, offset)[0]
+            if length:
+                text = block[offset + 2:offset + 2 + 2 * length].decode("utf-16-le")
+                lines.append(f"string.{16 * (bundle - 1) + k}={text}")
+            offset += 2 + 2 * length
+    return lines
+
+
 def manifest_lines(text):
     root = ET.fromstring(text)
     ns = {"a": "urn:schemas-microsoft-com:asm.v1"}
@@ -104,6 +119,7 @@ def main():
     lines = []
     for block in list(found.get(RT_VERSION, {}).values())[:1]:
         lines += version_lines(block)
+    lines += string_lines(found.get(RT_STRING, {}))
     for text in list(found.get(RT_MANIFEST, {}).values())[:1]:
         lines += manifest_lines(text)
     groups = found.get(RT_GROUP_ICON, {})

@@ -577,5 +577,105 @@ TEST(ConfCheck, ShowsControlCharactersFromEscapesEscaped) {
   }
 }
 
+TEST(ConfCheck, TheKeysAddedLaterShowOnlyWhereTheyAreSet) {
+  const std::string head =
+      "read conf a.yaml\nok\nbaseDir \"C:\\\\App\"\nupdate.rollUpdate false\n"
+      "update.cleanAfterUpdate false\ntovraApplication.javaExecutable \"java\"\n"
+      "tovraApplication.jvmOpts []\ntovraApplication.platformBootstrap \"\"\n"
+      "tovraApplication.platformUpdateUrl \"\"\ntovraApplication.applicationUpdateUrl \"\"\n"
+      "tovraApplication.applicationArguments []\n";
+  const std::string tail =
+      "run java [-jar  C:\\App  ]\nupdate dir C:\\App/update (rollUpdate is false)\n";
+  const Case cases[] = {
+      {"neither", {{"a.yaml", quiet("")}}, {"a.yaml"}, 0, head + tail, ""},
+      {"both, each as the file sets it",
+       {{"a.yaml", quiet("  passArguments: yes\nfailureDialog: false\n")}},
+       {"a.yaml"},
+       0,
+       head + "tovraApplication.passArguments true\nfailureDialog false\n" + tail,
+       ""},
+      {"set to their defaults",
+       {{"a.yaml", quiet("  passArguments: no\nfailureDialog: on\n")}},
+       {"a.yaml"},
+       0,
+       head + "tovraApplication.passArguments false\nfailureDialog true\n" + tail,
+       ""},
+      {"booleans only",
+       {{"a.yaml", quiet("  passArguments: \"true\"\nfailureDialog: 0\n")}},
+       {"a.yaml"},
+       1,
+       "read conf a.yaml\nin file \"a.yaml\": yaml: unmarshal errors:\n"
+       "  line 4: cannot unmarshal !!str `true` into bool\n"
+       "  line 5: cannot unmarshal !!int `0` into bool\n",
+       ""},
+      {"each at its own level",
+       {{"a.yaml", quiet("  failureDialog: false\npassArguments: true\n")}},
+       {"a.yaml"},
+       0,
+       head + tail,
+       "warning: a.yaml:4: unknown key \"failureDialog\" in tovraApplication is ignored; it is a "
+       "key of the top level\n"
+       "warning: a.yaml:5: unknown key \"passArguments\" at the top level is ignored; it is a key "
+       "of tovraApplication\n"},
+  };
+  check(cases);
+}
+
+// The launcher's text for a character that no token begins with names the line only: the
+// checker says which character it is and what to write instead.
+TEST(ConfCheck, SyntaxErrorsOfOneCharacterGiveTheirCause) {
+  const std::string cannotStart = "found character that cannot start any token\n";
+  const Case cases[] = {
+      {"a line indented with a tab",
+       {{"a.yaml", "baseDir: C:\\App\ntovraApplication:\n\tjavaExecutable: java\n"}},
+       {"a.yaml"},
+       1,
+       "read conf a.yaml\nin file \"a.yaml\": yaml: line 3: " + cannotStart,
+       "error: a.yaml:3: a tab at column 1, where YAML takes only blanks: indent with blanks\n"},
+      {"an environment variable",
+       {{"a.yaml", quiet("  platformBootstrap: %APP_HOME%\\boot.jar\n")}},
+       {"a.yaml"},
+       1,
+       "read conf a.yaml\nin file \"a.yaml\": yaml: line 4: " + cannotStart,
+       "error: a.yaml:4: \"%\" at column 22 cannot begin a value, and the launcher expands no "
+       "environment variables such as %JAVA_HOME%: write the path itself\n"},
+      {"one in a flow mapping, in UTF-16",
+       {{"a.yaml",
+         [] {
+           std::string wide = "\xFF\xFE";
+           for (const char c : std::string("tovraApplication: {javaExecutable: %J%}\n")) {
+             wide += std::string(1, c) + '\0';
+           }
+           return wide;
+         }()}},
+       {"a.yaml"},
+       1,
+       "read conf a.yaml\nin file \"a.yaml\": yaml: line 1: " + cannotStart,
+       "error: a.yaml:1: \"%\" at column 36 cannot begin a value, and the launcher expands no "
+       "environment variables such as %JAVA_HOME%: write the path itself\n"},
+      {"a reserved indicator",
+       {{"a.yaml", quiet("  jvmOpts: [`x`]\n")}},
+       {"a.yaml"},
+       1,
+       "read conf a.yaml\nin file \"a.yaml\": yaml: line 4: " + cannotStart,
+       "error: a.yaml:4: \"`\" at column 13 cannot begin a plain value: put the value in single "
+       "quotes\n"},
+      {"a tab the parser names itself",
+       {{"a.yaml", quiet("\tjvmOpts: [a]\n")}},
+       {"a.yaml"},
+       1,
+       "read conf a.yaml\nin file \"a.yaml\": yaml: line 4: found a tab character that "
+       "violates indentation\n",
+       ""},
+      {"other syntax errors",
+       {{"a.yaml", "baseDir: a\n  b: c\n"}},
+       {"a.yaml"},
+       1,
+       std::nullopt,
+       ""},
+  };
+  check(cases);
+}
+
 }  // namespace
 }  // namespace tovra::conf_check

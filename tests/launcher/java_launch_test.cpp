@@ -42,7 +42,7 @@ class JavaLaunchTest : public ::testing::Test {
     system.entries = {u"PATH=C:\\jdk\\bin", u"SYSTEMROOT=C:\\Windows"};
   }
 
-  uint32_t launch(const AppConf& conf) { return launchJava(conf, out, system, files); }
+  uint32_t launch(const AppConf& conf) { return launchJava(conf, out, system, files).status; }
 
   RecordingOutput out;
   FakeSystem system;
@@ -164,7 +164,9 @@ TEST_F(JavaLaunchTest, ReportsEachFailureOnALineAfterTheRunLine) {
     lookup.addFile("C:\\jdk\\bin\\java.exe");
     c.arrange(failing, lookup);
     const AppConf conf = confFor(c.javaExecutable);
-    EXPECT_EQ(launchJava(conf, output, failing, lookup), 0xFFFFFFFFu);
+    const LaunchEnd end = launchJava(conf, output, failing, lookup);
+    EXPECT_EQ(end.status, 0xFFFFFFFFu);
+    EXPECT_TRUE(end.failed);
     EXPECT_EQ(output.written(), runLineOf(conf) + "\nlaunch error " + c.failure + "\n");
     EXPECT_EQ(failing.started.size(), c.started ? 1u : 0u);
   }
