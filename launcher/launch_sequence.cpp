@@ -8,7 +8,7 @@
 #include "launcher/launch_errors.h"
 #include "launcher/run_phase.h"
 #include "launcher/system_file_probe.h"
-#include "launcher/update/roll_update.h"
+#include "launcher/update/start_lock.h"
 
 namespace tovra {
 
@@ -32,7 +32,12 @@ uint32_t runLauncher(const RunSeams& seams) {
     out.write(conf.error().text() + "\n");
     return kFailureStatus;
   }
-  if (conf.value().Update.RollUpdate && !rollUpdate(conf.value(), seams.files, out)) {
+  // The lock lives to the end of the run: its share of the instance range tells every other
+  // start that this one's Java runs.
+  StartLock lock(seams.locks);
+  if (!conf.value().Update.RollUpdate) {
+    lock.join(conf.value());
+  } else if (!lock.roll(conf.value(), seams.files, out)) {
     return kFailureStatus;
   }
   const SystemFileProbe programFiles(seams.files);

@@ -1,6 +1,12 @@
 // The steps a start takes with the base directory's lock, as a plan over what it holds.
 #include "launcher/update/start_lock.h"
 
+#include "launcher/launch_errors.h"
+#include "launcher/run_phase.h"
+#include "launcher/update/moved_aside.h"
+#include "launcher/update/roll_update.h"
+#include "launcher/update/update_dir.h"
+
 namespace tovra {
 
 std::string lockPathFor(std::string_view updateDir) {
@@ -72,6 +78,103 @@ std::optional<StartStep> startStepFor(const StartState& state) {
   if (open && state.instance == S::Instance::kBoth) return StartStep::kGiveExclusive;
   if (open && state.writer == S::Writer::kHeld) return StartStep::kGiveWriter;
   return std::nullopt;
+}
+
+bool StartLock::roll(const AppConf& conf, FileSystem& fs, Output& out) {
+  beginPhase(out, RunPhase::kRollCopy);
+  const bool again =
+      state_.lock == StartState::Lock::kOpen && state_.instance == StartState::Instance::kShared;
+  state_ = again ? StartState::rollingAgain() : StartState();
+  while (const std::optional<StartStep> step = startStepFor(state_)) {
+    if (!carryOut(*step, conf, fs, out)) return false;
+  }
+  return true;
+}
+
+void StartLock::join(const AppConf& conf) {
+  file_ = files_.open(lockPathFor(updateDirFor(conf.BaseDir)), false);
+  if (file_) (void)file_->take(LockRange::kInstance, LockMode::kShared, std::nullopt);
+}
+
+void StartLock::takeInstance(LockMode mode, LockWait wait) {
+  using S = StartState;
+  switch (file_->take(LockRange::kInstance, mode, wait)) {
+    case LockTake::kTaken:
+      state_.instance =
+          mode == LockMode::kExclusive ? S::Instance::kExclusive : S::Instance::kShared;
+      break;
+    case LockTake::kHeldElsewhere:
+      state_.othersRunning = true;
+      break;
+    case LockTake::kUnsupported:
+      state_.lock = S::Lock::kNone;
+      file_.reset();
+      break;
+  }
+}
+
+bool StartLock::carryOut(StartStep step, const AppConf& conf, FileSystem& fs, Output& out) {
+  using S = StartState;
+  const std::string updateDir = updateDirFor(conf.BaseDir);
+  switch (step) {
+    case StartStep::kOpenLock:
+      file_ = files_.open(lockPathFor(updateDir), true);
+      state_.lock = file_ ? S::Lock::kOpen : S::Lock::kNone;
+      break;
+    case StartStep::kGiveShare:
+      file_->give(LockRange::kInstance);
+      state_.instance = S::Instance::kNone;
+      break;
+    case StartStep::kTryInstance:
+      takeInstance(LockMode::kExclusive, std::chrono::milliseconds(0));
+      break;
+    case StartStep::kAwaitShare:
+      takeInstance(LockMode::kShared, std::nullopt);
+      // Refused for good only by a file system that cannot wait; the start then goes on as
+      // one beside a running instance, without a share.
+      if (state_.instance == S::Instance::kNone) state_.instance = S::Instance::kShared;
+      break;
+    case StartStep::kTakeWriter: {
+      const LockTake taken = file_->take(LockRange::kWriter, LockMode::kExclusive, writerWait_);
+      state_.writer = taken == LockTake::kTaken ? S::Writer::kHeld : S::Writer::kMissed;
+      break;
+    }
+    case StartStep::kClearReplaced:
+      clearReplaced(fs, replacedDirFor(updateDir));
+      state_.cleared = true;
+      break;
+    case StartStep::kLookAtUpdate:
+      state_.staged = isStaged(fs, updateDir) ? S::Staged::kPresent : S::Staged::kAbsent;
+      break;
+    case StartStep::kSaySkipped:
+      out.write(noUpdateLine(updateDir));
+      state_.reported = true;
+      break;
+    case StartStep::kSayInstanceRunning:
+      out.write(deferredForInstanceLine(updateDir));
+      state_.reported = true;
+      break;
+    case StartStep::kSayWriterBusy:
+      out.write(deferredForWriterLine(updateDir));
+      state_.reported = true;
+      break;
+    case StartStep::kRoll:
+      state_.reported = true;
+      return rollStaged(conf, fs, out);
+    case StartStep::kShareOverExclusive:
+      (void)file_->take(LockRange::kInstance, LockMode::kShared, std::chrono::milliseconds(0));
+      state_.instance = S::Instance::kBoth;
+      break;
+    case StartStep::kGiveExclusive:
+      file_->give(LockRange::kInstance);
+      state_.instance = S::Instance::kShared;
+      break;
+    case StartStep::kGiveWriter:
+      file_->give(LockRange::kWriter);
+      state_.writer = S::Writer::kGiven;
+      break;
+  }
+  return true;
 }
 
 }  // namespace tovra

@@ -3,9 +3,15 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/file_system.h"
+#include "base/lock_file.h"
+#include "base/output.h"
+#include "launcher/config/app_conf.h"
 
 namespace tovra {
 
@@ -70,5 +76,37 @@ enum class StartStep {
 /// The next step from `state`, or nothing when the start is done with the lock and Java
 /// may run (rules above the code).
 std::optional<StartStep> startStepFor(const StartState& state);
+
+/// One launcher's part in its base directory's lock, from its decision about the update to
+/// its end: once it has decided, it holds its instance's share for as long as it lives (the
+/// process's end gives it back), so that no roll runs under its Java.
+class StartLock {
+ public:
+  StartLock(LockFiles& files, std::chrono::milliseconds writerWait = kStartWriterWait)
+      : files_(files), writerWait_(writerWait) {}
+
+  /// The update roll under the lock's rules: the roll's own lines as rollUpdate prints them,
+  /// or one line of the deferred roll. True when the launch goes on; false when the roll
+  /// failed, its failure line printed. Called again after Java's end, it rolls again with
+  /// the same rules, the share given back only for the decision.
+  bool roll(const AppConf& conf, FileSystem& fs, Output& out);
+
+  /// For a start that does not roll: the instance's share, waiting while a roll runs, when
+  /// the lock file is there; nothing is made for it.
+  void join(const AppConf& conf);
+
+  /// Where the steps have got to.
+  const StartState& state() const { return state_; }
+
+ private:
+  /// Carries out `step` and records in the state what it gave; false when the roll failed.
+  bool carryOut(StartStep step, const AppConf& conf, FileSystem& fs, Output& out);
+  void takeInstance(LockMode mode, LockWait wait);
+
+  LockFiles& files_;
+  std::chrono::milliseconds writerWait_;
+  std::unique_ptr<LockFile> file_;
+  StartState state_;
+};
 
 }  // namespace tovra

@@ -13,6 +13,7 @@
 #include "launcher/launch_sequence.h"
 #include "platform/win32/system_output.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_lock_file.h"
 #include "platform/win32/windows_api.h"
 #include "platform/win32/windows_system.h"
 
@@ -22,7 +23,8 @@ uint32_t runOnTheSystem() {
   tovra::win32::SystemOutput out(tovra::win32::StandardOutput::take());
   tovra::win32::WindowsSystem system;
   tovra::win32::Win32FileSystem files;
-  return tovra::runLauncher({out, system, files});
+  tovra::win32::Win32LockFiles locks;
+  return tovra::runLauncher({out, system, files, locks});
 }
 
 }  // namespace
