@@ -11,8 +11,6 @@
 
 #include "launcher/update/moved_aside.h"
 
-#include "launcher/update/moved_aside.h"
-
 namespace tovra {
 namespace {
 
