@@ -1,6 +1,7 @@
 // tovra-stage's three commands: their order of steps, their lines and their statuses.
 #include "stage/stage_commands.h"
 
+#include "base/quote.h"
 #include "launcher/launch_errors.h"
 #include "launcher/update/update_dir.h"
 #include "stage/tool_lock.h"
@@ -123,6 +124,10 @@ std::optional<int> SystemCommands::settledWithNothingStaged(const StageNames& na
   if (system_.isStaged(names.update)) return std::nullopt;
   to(noUpdateLine(names.update));
   return kDone;
+}
+
+Writer SystemCommands::escaping(Writer to) {
+  return [to = std::move(to)](std::string_view text) { to(shownLines(text)); };
 }
 
 std::optional<int> SystemCommands::lock(const StageNames& names) {

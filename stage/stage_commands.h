@@ -22,13 +22,19 @@ class SystemCommands final : public StageCommands {
  public:
   SystemCommands(FileSystemStage& system, LockFiles& locks, Writer out, Writer err,
                  LockWait wait = kToolWriterWait)
-      : system_(system), locks_(locks), out_(std::move(out)), err_(std::move(err)), wait_(wait) {}
+      : system_(system),
+        locks_(locks),
+        out_(escaping(std::move(out))),
+        err_(escaping(std::move(err))),
+        wait_(wait) {}
 
   int stage(const std::string& baseDir, const std::string& source) override;
   int check(const std::string& baseDir) override;
   int discard(const std::string& baseDir) override;
 
  private:
+  /// `to` with every line's control characters escaped (shownLines): names may hold them.
+  static Writer escaping(Writer to);
   /// Settles the switch; then, when nothing is staged, writes the launcher's line for that
   /// to `to`. The status to end with, or nothing when there is an update to work on.
   std::optional<int> settledWithNothingStaged(const StageNames& names, const Writer& to);

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "launcher/config/quote.h"
 #include "launcher/update/start_lock.h"
 
 namespace tovra::stage {
@@ -28,18 +27,11 @@ Result<std::unique_ptr<LockFile>> takeToolLock(LockFiles& files, std::string_vie
   if (!lock) return std::unique_ptr<LockFile>();
   LockTake taken = lock->take(LockRange::kWriter, LockMode::kExclusive, LockWait::value_type{0});
   if (taken == LockTake::kHeldElsewhere) {
-    err("tovra-stage: waiting for another program to give up " + config::shownUnquoted(lockPath) +
-        "\n");
+    err("tovra-stage: waiting for another program to give up " + lockPath + "\n");
     taken = lock->take(LockRange::kWriter, LockMode::kExclusive, wait);
   }
-  switch (taken) {
-    case LockTake::kTaken:
-      return lock;
-    case LockTake::kUnsupported:
-      return std::unique_ptr<LockFile>();
-    case LockTake::kHeldElsewhere:
-      break;
-  }
+  if (taken == LockTake::kTaken) return lock;
+  if (taken == LockTake::kUnsupported) return std::unique_ptr<LockFile>();
   return Error::failure(lockPath + " is still held by another program; nothing was changed");
 }
 
