@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_locks.h"
+#include "tests/support/recording_output.h"
 
 namespace tovra {
 namespace {
@@ -216,6 +222,211 @@ TEST(StartStepFor, ALauncherRollingAgainGivesItsShareBackFirst) {
             (std::vector<Step>{Step::kGiveShare, Step::kTryInstance, Step::kAwaitShare,
                                Step::kLookAtUpdate, Step::kSayInstanceRunning}));
   EXPECT_EQ(end.instance, S::Instance::kShared);
+}
+
+}  // namespace
+}  // namespace tovra
+
+namespace tovra {
+namespace {
+
+using testing::MemoryFileSystem;
+using testing::MemoryLocks;
+using FsStep = testing::Step;
+
+constexpr int kSelf = 1;
+constexpr int kOther = 2;
+const std::string kLockFile = "C:\\app/update.tovra-lock";
+
+AppConf confFor(bool clean) {
+  AppConf conf;
+  conf.BaseDir = "C:\\app";
+  conf.Update.RollUpdate = true;
+  conf.Update.CleanAfterUpdate = clean;
+  return conf;
+}
+
+class StartLockTest : public ::testing::Test {
+ protected:
+  StartLockTest() {
+    fs.addFile("C:\\app\\app.jar", "v1");
+    fs.addFile("C:\\app\\update\\app.jar", "v2");
+  }
+
+  // One start of process `process`; its lock lives as long as the returned object.
+  std::unique_ptr<StartLock> start(int process, bool clean, bool* goesOn = nullptr) {
+    files.push_back(std::make_unique<testing::MemoryLockFiles>(locks, process));
+    auto lock = std::make_unique<StartLock>(*files.back());
+    out.events.clear();
+    const bool rolled = lock->roll(confFor(clean), fs, out);
+    if (goesOn != nullptr) *goesOn = rolled;
+    return lock;
+  }
+
+  MemoryFileSystem fs;
+  MemoryLocks locks;
+  std::vector<std::unique_ptr<testing::MemoryLockFiles>> files;
+  testing::RecordingOutput out;
+};
+
+TEST_F(StartLockTest, ALoneStartRollsAsEverAndKeepsOnlyItsShare) {
+  bool goesOn = false;
+  const auto lock = start(kSelf, true, &goesOn);
+  EXPECT_TRUE(goesOn);
+  EXPECT_EQ(out.written(),
+            "update dir at path C:\\app/update\n"
+            "update directory deleted C:\\app/update\n");
+  EXPECT_EQ(fs.bytesOf("C:\\app\\app.jar"), "v2");
+  EXPECT_EQ(locks.holds,
+            (std::vector<MemoryLocks::Hold>{{kSelf, LockRange::kInstance, LockMode::kShared}}));
+  EXPECT_EQ(locks.files.count(kLockFile), 1u);
+}
+
+TEST_F(StartLockTest, BesideARunningInstanceTheRollWaitsForALoneStart) {
+  fs.addFile("C:\\app\\update\\app.jar", "v2");
+  const auto first = start(kSelf, false);  // rolls v2, then runs
+  fs.addFile("C:\\app\\update\\app.jar", "v3");
+  const auto second = start(kOther, false);
+  EXPECT_EQ(out.written(),
+            "update directory C:\\app/update deferred: another instance is running\n");
+  EXPECT_EQ(fs.bytesOf("C:\\app\\app.jar"), "v2") << "the running instance's files untouched";
+  EXPECT_EQ(files.back()->calls,
+            (std::vector<std::string>{"open " + kLockFile, "take instance exclusive no wait",
+                                      "take instance shared unbounded"}))
+      << "no wait for a writer, nothing cleared";
+  EXPECT_TRUE(locks.isHeld(kOther, LockRange::kInstance, LockMode::kShared));
+
+  // With nothing staged, the line is the roll's own.
+  fs.erase("C:\\app\\update");
+  const auto third = start(3, false);
+  EXPECT_EQ(out.written(), "update directory C:\\app/update doesn't exist. skip update\n");
+}
+
+TEST_F(StartLockTest, TheNextLoneStartRollsWhatWasDeferred) {
+  auto first = start(kSelf, false);
+  fs.addFile("C:\\app\\update\\app.jar", "v3");
+  auto second = start(kOther, false);
+  ASSERT_EQ(fs.bytesOf("C:\\app\\app.jar"), "v2");
+  first.reset();  // each ends, and the system gives its share back
+  locks.end(kSelf);
+  second.reset();
+  locks.end(kOther);
+  const auto third = start(3, true);
+  EXPECT_EQ(out.written(),
+            "update dir at path C:\\app/update\n"
+            "update directory deleted C:\\app/update\n");
+  EXPECT_EQ(fs.bytesOf("C:\\app\\app.jar"), "v3");
+}
+
+TEST_F(StartLockTest, AWriterThatKeepsTheLockDefersTheRoll) {
+  ASSERT_TRUE(locks.take(kOther, LockRange::kWriter, LockMode::kExclusive));
+  const auto lock = start(kSelf, true);
+  EXPECT_EQ(out.written(),
+            "update directory C:\\app/update deferred: another update is under way\n");
+  EXPECT_EQ(fs.bytesOf("C:\\app\\app.jar"), "v1");
+  EXPECT_EQ(files.back()->calls[2], "take writer exclusive 10000ms");
+  EXPECT_EQ(locks.holds.back(),
+            (MemoryLocks::Hold{kSelf, LockRange::kInstance, LockMode::kShared}));
+  EXPECT_FALSE(locks.isHeld(kSelf, LockRange::kInstance, LockMode::kExclusive));
+}
+
+TEST_F(StartLockTest, AWriterThatFinishesInTimeIsWaitedFor) {
+  ASSERT_TRUE(locks.take(kOther, LockRange::kWriter, LockMode::kExclusive));
+  locks.whileWaiting = [&] {
+    fs.addFile("C:\\app\\update\\app.jar", "v3");  // the staging it waited for
+    locks.end(kOther);
+  };
+  const auto lock = start(kSelf, false);
+  EXPECT_EQ(out.written(), "update dir at path C:\\app/update\n");
+  EXPECT_EQ(fs.bytesOf("C:\\app\\app.jar"), "v3");
+}
+
+TEST_F(StartLockTest, WithoutALockFileTheRollIsAsItAlwaysWas) {
+  locks.unopenable.insert(kLockFile);
+  bool goesOn = false;
+  const auto lock = start(kSelf, true, &goesOn);
+  EXPECT_TRUE(goesOn);
+  EXPECT_EQ(out.written(),
+            "update dir at path C:\\app/update\n"
+            "update directory deleted C:\\app/update\n");
+  EXPECT_TRUE(locks.holds.empty());
+}
+
+TEST_F(StartLockTest, ALauncherRollingAgainTakesPartWithItsShare) {
+  auto lock = start(kSelf, false);
+  fs.addFile("C:\\app\\update\\app.jar", "v3");
+  out.events.clear();
+  EXPECT_TRUE(lock->roll(confFor(false), fs, out));
+  EXPECT_EQ(fs.bytesOf("C:\\app\\app.jar"), "v3");
+  EXPECT_EQ(locks.holds,
+            (std::vector<MemoryLocks::Hold>{{kSelf, LockRange::kInstance, LockMode::kShared}}));
+  const auto other = start(kOther, false);  // another instance now runs beside it
+  fs.addFile("C:\\app\\update\\app.jar", "v4");
+  out.events.clear();
+  EXPECT_TRUE(lock->roll(confFor(false), fs, out));
+  EXPECT_EQ(out.written(),
+            "update directory C:\\app/update deferred: another instance is running\n");
+  EXPECT_TRUE(locks.isHeld(kSelf, LockRange::kInstance, LockMode::kShared));
+}
+
+TEST_F(StartLockTest, AStartThatDoesNotRollJoinsOnlyAnExistingLock) {
+  testing::MemoryLockFiles process(locks, kSelf);
+  AppConf conf = confFor(false);
+  conf.Update.RollUpdate = false;
+  {
+    StartLock lock(process);
+    lock.join(conf);
+    EXPECT_TRUE(locks.files.empty()) << "nothing is made for it";
+  }
+  locks.files.insert(kLockFile);
+  StartLock lock(process);
+  lock.join(conf);
+  EXPECT_TRUE(locks.isHeld(kSelf, LockRange::kInstance, LockMode::kShared));
+}
+
+// A file that a running program's image holds: Windows refuses to write it (32) but lets
+// it be renamed, and refuses to delete it while it runs (5).
+TEST_F(StartLockTest, ARunningImageIsMovedAsideAndALaterStartRemovesIt) {
+  fs.addFile("C:\\app\\launcher.exe", "old build");
+  fs.addFile("C:\\app\\update\\launcher.exe", "new build");
+  fs.failOnce("C:\\app\\launcher.exe", FsStep::kCreateForWriting, kErrorSharingViolation);
+  const std::string aside = "C:\\app/update.tovra-replaced\\launcher.exe";
+  fs.fail(aside, FsStep::kDeleteFile, kErrorAccessDenied);
+  bool goesOn = false;
+  auto first = start(kSelf, true, &goesOn);
+  EXPECT_TRUE(goesOn) << out.written();
+  EXPECT_EQ(fs.bytesOf("C:\\app\\launcher.exe"), "new build");
+  EXPECT_EQ(fs.bytesOf(aside), "old build");
+  first.reset();
+  locks.end(kSelf);
+
+  // Still running: it stays, and the start goes on all the same.
+  fs.addFile("C:\\app\\update\\a.txt", "a");
+  auto second = start(kOther, true, &goesOn);
+  EXPECT_TRUE(goesOn);
+  EXPECT_EQ(fs.bytesOf(aside), "old build");
+  second.reset();
+  locks.end(kOther);
+
+  // It has ended: gone, with the directory, and nothing said about it.
+  fs = MemoryFileSystem();
+  fs.addFile("C:\\app\\update.tovra-replaced\\launcher.exe", "old build");
+  const auto third = start(3, true);
+  EXPECT_FALSE(fs.exists("C:\\app\\update.tovra-replaced"));
+  EXPECT_EQ(out.written(), "update directory C:\\app/update doesn't exist. skip update\n");
+}
+
+TEST_F(StartLockTest, AFileHeldWithoutDeleteSharingFailsAsEverAndLeavesNothingBehind) {
+  fs.failOnce("C:\\app\\app.jar", FsStep::kCreateForWriting, kErrorSharingViolation);
+  fs.fail("C:\\app\\app.jar", FsStep::kRename, kErrorSharingViolation);
+  bool goesOn = true;
+  const auto lock = start(kSelf, true, &goesOn);
+  EXPECT_FALSE(goesOn);
+  EXPECT_EQ(out.written(),
+            "update dir at path C:\\app/update\n"
+            "update roll error open C:\\app\\app.jar: system message #32\n");
+  EXPECT_FALSE(fs.exists("C:\\app\\update.tovra-replaced"));
+  EXPECT_EQ(fs.bytesOf("C:\\app\\app.jar"), "v1");
 }
 
 }  // namespace
