@@ -15,6 +15,13 @@ bool isDriveAbsolute(std::string_view path) {
 }  // namespace
 
 std::string systemPathForm(std::string_view path) {
+  if (path.substr(0, 4) == "\\\\?\\") {
+    std::string out(path);
+    for (char& c : out) {
+      if (c == '/') c = '\\';
+    }
+    return out;
+  }
   if (path.size() < kLongPathThreshold) return std::string(path);
   return extendedLengthForm(path);
 }

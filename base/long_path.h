@@ -10,6 +10,9 @@ namespace tovra {
 inline constexpr size_t kLongPathThreshold = 248;
 
 /// The text the system is given for `path`:
+/// - already in the extended-length form ("\\?\" and a backslash-separated rest): its forward
+///   slashes turned into backslashes, since that form takes every character as written and
+///   no Windows name can hold a forward slash (so "\\?\C:\app/update" names update in app);
 /// - shorter than kLongPathThreshold bytes, not absolute (a drive letter, a colon and a
 ///   separator), starting with two separators (a network or device path, already in the
 ///   system's own form), or holding a ".." element: unchanged;

@@ -20,4 +20,9 @@ std::string quoted(std::string_view text);
 /// Windows path; `"` and `\` stand as they are.
 std::string shownUnquoted(std::string_view text);
 
+/// shownUnquoted line by line: the line feeds that end and part a tool's lines stay, and
+/// every other control character is escaped, so that no name or word a tool echoes can
+/// act on a terminal.
+std::string shownLines(std::string_view text);
+
 }  // namespace tovra

@@ -32,19 +32,6 @@ std::string quotedList(const std::vector<std::string>& items) {
   return out + "]";
 }
 
-/// `text` with what a value's escapes can put in it shown escaped, line by line: the line
-/// breaks of a multi-line error text stay.
-std::string shownLines(std::string_view text) {
-  std::string out;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find('\n', start);
-    out += shownUnquoted(text.substr(start, end - start));
-    if (end == std::string_view::npos) return out;
-    out += '\n';
-    start = end + 1;
-  }
-}
-
 enum class Outcome { kClean, kWarned, kFails };
 
 /// Checks one file and tells how it went.
@@ -98,8 +85,12 @@ std::string recordReport(const AppConf& conf, bool starts, AddedKeys shown) {
   return report;
 }
 
-int runConfCheck(std::span<const std::string> args, const ConfReader& read, const Writer& out,
-                 const Writer& err) {
+// Every line goes out with its control characters escaped (shownLines): a file name or a word
+// of the command line may hold them, and a terminal would act on them.
+int runConfCheck(std::span<const std::string> args, const ConfReader& read, const Writer& rawOut,
+                 const Writer& rawErr) {
+  const Writer out = [&rawOut](std::string_view text) { rawOut(shownLines(text)); };
+  const Writer err = [&rawErr](std::string_view text) { rawErr(shownLines(text)); };
   constexpr std::string_view kFlags[] = {"--strict"};
   const ToolArguments words = readToolArguments(args, kFlags);
   switch (words.ask) {

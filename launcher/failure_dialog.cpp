@@ -65,7 +65,7 @@ std::string failureDialogText(std::string_view written) {
 
 uint32_t runWindowedLauncher(const RunSeams& seams, FailureDesktop& desktop) {
   KeptOutput kept(seams.out);
-  const RunEnd end = runToEnd({kept, seams.system, seams.files});
+  const RunEnd end = runToEnd({kept, seams.system, seams.files, seams.locks});
   if (end.failed && end.failureDialog && desktop.outputLost() && desktop.interactive()) {
     desktop.show(failureDialogText(kept.written()));
   }

@@ -24,6 +24,18 @@ inline std::string noUpdateLine(std::string_view updateDir) {
   return "update directory " + std::string(updateDir) + " doesn't exist. skip update\n";
 }
 
+/// The roll's line when another instance runs from the base directory: the update waits
+/// for a start that finds none.
+inline std::string deferredForInstanceLine(std::string_view updateDir) {
+  return "update directory " + std::string(updateDir) + " deferred: another instance is running\n";
+}
+
+/// The roll's line when another writer (a staging, another start's roll) kept the lock for
+/// longer than a start waits.
+inline std::string deferredForWriterLine(std::string_view updateDir) {
+  return "update directory " + std::string(updateDir) + " deferred: another update is under way\n";
+}
+
 /// The roll's line before the copy; tovra-stage check prints it too.
 inline std::string updateDirLine(std::string_view updateDir) {
   return "update dir at path " + std::string(updateDir) + "\n";

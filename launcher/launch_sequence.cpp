@@ -10,7 +10,7 @@
 #include "launcher/launch_errors.h"
 #include "launcher/run_phase.h"
 #include "launcher/system_file_probe.h"
-#include "launcher/update/roll_update.h"
+#include "launcher/update/start_lock.h"
 
 namespace tovra {
 
@@ -35,7 +35,12 @@ RunEnd runToEnd(const RunSeams& seams) {
     return {kFailureStatus, true};
   }
   const bool dialog = conf.value().FailureDialog;
-  if (conf.value().Update.RollUpdate && !rollUpdate(conf.value(), seams.files, out)) {
+  // The lock lives to the end of the run: its share of the instance range tells every other
+  // start that this one's Java runs.
+  StartLock lock(seams.locks);
+  if (!conf.value().Update.RollUpdate) {
+    lock.join(conf.value());
+  } else if (!lock.roll(conf.value(), seams.files, out)) {
     return {kFailureStatus, true, dialog};
   }
   const SystemFileProbe programFiles(seams.files);

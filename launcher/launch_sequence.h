@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/file_system.h"
+#include "base/lock_file.h"
 #include "base/output.h"
 #include "launcher/launch_system.h"
 
@@ -16,6 +17,8 @@ struct RunSeams {
   /// The configuration, the staged update and the base directory, and where the Java
   /// program is looked up.
   FileSystem& files;
+  /// The base directory's lock, taken around the roll and held while Java runs.
+  LockFiles& locks;
 };
 
 /// How a run ended, for what a launcher does after it.

@@ -26,9 +26,20 @@ class FileSystemStage final : public SwitchSteps {
  public:
   explicit FileSystemStage(FileSystem& fs) : fs_(fs) {}
 
+  /// Whether something is at `path`; for one of the tool's own names, a refusal when it is
+  /// anything but a plain directory where its name puts it (untrusted).
   Result<bool> exists(const std::string& path) override;
+  /// Renames or removes a plain directory where its name puts it, and refuses anything else.
   Error rename(const std::string& from, const std::string& to) override;
   Error removeTree(const std::string& path) override;
+  /// Success when `path` is nothing or a plain directory where its name puts it; else
+  /// "<path> is a link, not a directory", "<path> resolves to another place, not to a
+  /// directory of its own" or "<path> is not a directory", each followed by "; remove it by
+  /// hand, then run the command again".
+  Error untrusted(const std::string& path);
+  /// Success unless `baseDir` is not there ("base directory <baseDir> does not exist") or
+  /// is no directory ("base directory <baseDir> is not a directory").
+  Error checkBase(const std::string& baseDir);
   /// False when the launcher's status query of `updateDir` finds nothing there, which is
   /// the only outcome with which the launcher skips the update.
   bool isStaged(const std::string& updateDir);

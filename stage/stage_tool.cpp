@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/quote.h"
 #include "base/tool_arguments.h"
 
 namespace tovra::stage {
@@ -35,8 +36,11 @@ int usageError(const Writer& err, const std::string& reason) {
 
 }  // namespace
 
+// The command's own lines are escaped where the commands write them (SystemCommands).
 int runStageTool(std::span<const std::string> args, std::string_view version,
-                 StageCommands& commands, const Writer& out, const Writer& err) {
+                 StageCommands& commands, const Writer& rawOut, const Writer& rawErr) {
+  const Writer out = [&rawOut](std::string_view text) { rawOut(shownLines(text)); };
+  const Writer err = [&rawErr](std::string_view text) { rawErr(shownLines(text)); };
   const ToolArguments read = readToolArguments(args);
   switch (read.ask) {
     case ToolArguments::Ask::kHelp:
@@ -59,6 +63,9 @@ int runStageTool(std::span<const std::string> args, std::string_view version,
       return usageError(err, std::string(command.name) + " takes " +
                                  (command.directories == 2 ? "BASEDIR and SOURCE" : "BASEDIR"));
     }
+    // The launcher takes an empty base directory for the current one; on a command line an
+    // empty word is far more likely a variable that was never set.
+    if (words[1].empty()) return usageError(err, "BASEDIR is empty");
     if (command.name == "stage") return commands.stage(words[1], words[2]);
     if (command.name == "check") return commands.check(words[1]);
     return commands.discard(words[1]);

@@ -1,10 +1,17 @@
 // The atomic switch of a staged update, as a plan over the four directories' presence.
 #include "stage/switch_plan.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace tovra::stage {
 namespace {
+
+constexpr std::string_view kBuilding = ".tovra-stage-building";
+constexpr std::string_view kReady = ".tovra-stage-ready";
+constexpr std::string_view kRetired = ".tovra-stage-retired";
+constexpr std::string_view kOwnSuffixes[] = {kBuilding, kReady, kRetired};
 
 // The one step that a state calls for, or nothing when it is settled. The launcher reads
 // only "update"; each step keeps that either the earlier tree or the new one, complete, and
@@ -83,8 +90,13 @@ Result<SwitchState> observe(SwitchSteps& steps, const StageNames& names) {
 
 StageNames stageNamesFor(std::string_view updateDir) {
   const std::string update(updateDir);
-  return {update, update + ".tovra-stage-building", update + ".tovra-stage-ready",
-          update + ".tovra-stage-retired"};
+  const auto named = [&update](std::string_view suffix) { return update + std::string(suffix); };
+  return {update, named(kBuilding), named(kReady), named(kRetired)};
+}
+
+bool isOwnName(std::string_view path) {
+  return std::any_of(std::begin(kOwnSuffixes), std::end(kOwnSuffixes),
+                     [path](std::string_view suffix) { return path.ends_with(suffix); });
 }
 
 std::vector<SwitchStep> switchPlan(SwitchState state) {
@@ -96,18 +108,36 @@ std::vector<SwitchStep> switchPlan(SwitchState state) {
   return plan;
 }
 
-Error settleSwitch(SwitchSteps& steps, const StageNames& names) {
+namespace {
+
+// A tree of the tool's own that cannot be removed (a directory the user may not write, a
+// file held open in it) keeps every later command from settling: the line says what to
+// remove by hand. The removal of the retired tree at the end of a switch is not such a
+// failure: the new tree is in place, and the next command tries again.
+Error settle(SwitchSteps& steps, const StageNames& names, bool removalsByHand) {
   const Result<SwitchState> state = observe(steps, names);
   if (!state.ok()) return state.error();
   for (const SwitchStep step : switchPlan(state.value())) {
-    if (Error error = carryOut(steps, names, step)) return error;
+    Error error = carryOut(steps, names, step);
+    if (!error) continue;
+    const bool removal = step == SwitchStep::kRemoveBuilding || step == SwitchStep::kRemoveRetired;
+    if (!removal || !removalsByHand) return error;
+    const std::string& dir = step == SwitchStep::kRemoveBuilding ? names.building : names.retired;
+    return Error::failure(error.text() + "; remove " + dir +
+                          " by hand, then run the command again");
   }
   return {};
 }
 
+}  // namespace
+
+Error settleSwitch(SwitchSteps& steps, const StageNames& names) {
+  return settle(steps, names, true);
+}
+
 Error switchIn(SwitchSteps& steps, const StageNames& names) {
   if (Error error = steps.rename(names.building, names.ready)) return error;
-  return settleSwitch(steps, names);
+  return settle(steps, names, false);
 }
 
 }  // namespace tovra::stage

@@ -23,6 +23,9 @@ struct StageNames {
 /// The names beside `updateDir` (as updateDirFor forms it).
 StageNames stageNamesFor(std::string_view updateDir);
 
+/// Whether `path` is one of the tool's own names (building, ready or retired).
+bool isOwnName(std::string_view path);
+
 /// Which of the four directories are there.
 struct SwitchState {
   bool building = false;

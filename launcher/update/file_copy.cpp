@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/update/moved_aside.h"
+
 namespace tovra {
 namespace {
 
@@ -109,13 +111,15 @@ Error fill(FileSystem& fs, OpenFile& in, std::string_view src, OpenFile& out,
   return setPermissions(fs, dst, source.value.permissions);
 }
 
-Error copy(FileSystem& fs, std::string_view src, std::string_view dst, bool knownDistinct) {
+Error copy(FileSystem& fs, std::string_view src, std::string_view dst, bool knownDistinct,
+           std::string_view asideDir) {
   SystemResult<std::unique_ptr<OpenFile>> in = fs.openForReading(src);
   if (!in.ok()) return systemFailure(fs, "open", src, in.error);
   if (!knownDistinct && isSameFile(fs, *in.value, dst)) {
     return Error::failure(pathStepText("open", dst, "same file as the source"));
   }
-  SystemResult<std::unique_ptr<OpenFile>> out = fs.createForWriting(dst);
+  SystemResult<std::unique_ptr<OpenFile>> out =
+      createInPlaceOfHeld(fs, dst, asideDir, fs.createForWriting(dst));
   if (!out.ok()) {
     if (out.error.code == kErrorAccessDenied && isUnchangedReadOnlyCopy(fs, *in.value, dst)) {
       return {};
@@ -134,12 +138,14 @@ Error copy(FileSystem& fs, std::string_view src, std::string_view dst, bool know
 
 }  // namespace
 
-Error CopyFile(FileSystem& fs, std::string_view src, std::string_view dst) {
-  return copy(fs, src, dst, false);
+Error CopyFile(FileSystem& fs, std::string_view src, std::string_view dst,
+               std::string_view asideDir) {
+  return copy(fs, src, dst, false, asideDir);
 }
 
-Error copyDistinctFile(FileSystem& fs, std::string_view src, std::string_view dst) {
-  return copy(fs, src, dst, true);
+Error copyDistinctFile(FileSystem& fs, std::string_view src, std::string_view dst,
+                       std::string_view asideDir) {
+  return copy(fs, src, dst, true, asideDir);
 }
 
 }  // namespace tovra

@@ -15,10 +15,14 @@ namespace tovra {
 /// copied, whatever the attribute of `src`, with nothing written and no attribute changed. The
 /// error is "word path: message" for the step that failed; a failing close of `dst` replaces any
 /// other outcome.
-Error CopyFile(FileSystem& fs, std::string_view src, std::string_view dst);
+/// With `asideDir`, a `dst` that a running program's image holds is moved aside there and
+/// written anew (createInPlaceOfHeld).
+Error CopyFile(FileSystem& fs, std::string_view src, std::string_view dst,
+               std::string_view asideDir = {});
 
 /// CopyFile for a caller that already knows that `dst` is not `src` under another name, so
 /// that the system is not asked once more for every file.
-Error copyDistinctFile(FileSystem& fs, std::string_view src, std::string_view dst);
+Error copyDistinctFile(FileSystem& fs, std::string_view src, std::string_view dst,
+                       std::string_view asideDir = {});
 
 }  // namespace tovra

@@ -55,8 +55,13 @@ class Observed {
 template <typename Observer>
 class TreeCopy {
  public:
-  TreeCopy(FileSystem& fs, std::string src, std::string dst, Observer observer)
-      : fs_(fs), topSrc_(std::move(src)), topDst_(std::move(dst)), observer_(std::move(observer)) {}
+  TreeCopy(FileSystem& fs, std::string src, std::string dst, Observer observer,
+           std::string_view asideDir = {})
+      : fs_(fs),
+        topSrc_(std::move(src)),
+        topDst_(std::move(dst)),
+        observer_(std::move(observer)),
+        asideDir_(asideDir) {}
 
   Error run() {
     // Without the top there is nothing to go on with; the observer hears of it all the same.
@@ -169,8 +174,8 @@ class TreeCopy {
       snapshot_ = source && destination ? IdentitySnapshot(std::move(*source), *destination)
                                         : IdentitySnapshot();
     }
-    return snapshot_.knownDistinct(name) ? copyDistinctFile(fs_, srcPath_, dstPath_)
-                                         : CopyFile(fs_, srcPath_, dstPath_);
+    return snapshot_.knownDistinct(name) ? copyDistinctFile(fs_, srcPath_, dstPath_, asideDir_)
+                                         : CopyFile(fs_, srcPath_, dstPath_, asideDir_);
   }
 
   // The directory in the path buffers: refused when its destination lies in the source,
@@ -200,12 +205,18 @@ class TreeCopy {
   std::string snapshotSrc_;
   std::string snapshotDst_;
   IdentitySnapshot snapshot_;
+  std::string_view asideDir_;  // where a held destination goes; empty: nowhere
 };
 
 }  // namespace
 
 Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst) {
   return TreeCopy<Unobserved>(fs, cleanPath(src), cleanPath(dst), Unobserved()).run();
+}
+
+Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst,
+              std::string_view asideDir) {
+  return TreeCopy<Unobserved>(fs, cleanPath(src), cleanPath(dst), Unobserved(), asideDir).run();
 }
 
 Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst, CopyObserver& observer) {

@@ -37,6 +37,11 @@ class CopyObserver {
 /// The walk keeps its own stack, so the depth of the tree costs no call stack.
 Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst);
 
+/// The roll's walk: a destination file that a running program's image holds is moved aside
+/// into `asideDir` and written anew (createInPlaceOfHeld).
+Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst,
+              std::string_view asideDir);
+
 /// The same walk, telling `observer` of every link it skips and every failure, and going
 /// on past a failure when the observer asks; the first failure is returned all the same.
 Error CopyDir(FileSystem& fs, std::string_view src, std::string_view dst, CopyObserver& observer);

@@ -173,4 +173,20 @@ Error removeTree(FileSystem& fs, std::string_view spelled) {
   return removeDirectory(fs, path, std::move(where));
 }
 
+FoundItem findItem(FileSystem& fs, std::string_view spelled) {
+  const std::string path(spelled);
+  switch (kindOf(fs, path)) {
+    case ItemKind::kAbsent:
+      return FoundItem::kAbsent;
+    case ItemKind::kLink:
+      return FoundItem::kLink;
+    case ItemKind::kLeaf:
+      return FoundItem::kOther;
+    case ItemKind::kDirectory:
+      break;
+  }
+  const bool atItsName = isAtItsName(fs.location(path), fs.location(joinPath(path, "..")));
+  return atItsName ? FoundItem::kDirectory : FoundItem::kElsewhere;
+}
+
 }  // namespace tovra

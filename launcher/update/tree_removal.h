@@ -31,4 +31,10 @@ namespace tovra {
 /// The walk keeps its own stack, so the depth of the tree costs no call stack.
 Error removeTree(FileSystem& fs, std::string_view path);
 
+/// What removeTree finds at `path`, by the same rules: nothing, a directory where its name
+/// puts it (which it empties), a link or an item that resolves elsewhere (each of which it
+/// deletes as itself), or anything else (a file, or an item whose kind cannot be read).
+enum class FoundItem { kAbsent, kDirectory, kLink, kElsewhere, kOther };
+FoundItem findItem(FileSystem& fs, std::string_view path);
+
 }  // namespace tovra

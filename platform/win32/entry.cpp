@@ -15,6 +15,7 @@
 #include "platform/win32/failure_desktop.h"
 #include "platform/win32/system_output.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_lock_file.h"
 #include "platform/win32/windows_api.h"
 #include "platform/win32/windows_system.h"
 
@@ -24,13 +25,14 @@ uint32_t runOnTheSystem() {
   tovra::win32::SystemOutput out(tovra::win32::StandardOutput::take());
   tovra::win32::WindowsSystem system;
   tovra::win32::Win32FileSystem files;
+  tovra::win32::Win32LockFiles locks;
 #ifdef TOVRA_WINDOWED
   // Only the windowed launcher has no console to print on: its failure is shown in a box
   // when its lines went nowhere.
   tovra::win32::Win32FailureDesktop desktop(out);
-  return tovra::runWindowedLauncher({out, system, files}, desktop);
+  return tovra::runWindowedLauncher({out, system, files, locks}, desktop);
 #else
-  return tovra::runLauncher({out, system, files});
+  return tovra::runLauncher({out, system, files, locks});
 #endif
 }
 

@@ -226,7 +226,7 @@ SystemError Win32FileSystem::deleteLink(std::string_view path) {
 
 // Without MOVEFILE_COPY_ALLOWED the system only renames, which is one step on one volume;
 // without MOVEFILE_REPLACE_EXISTING an existing `to` is refused.
-SystemError Win32RenamingFileSystem::rename(std::string_view from, std::string_view to) {
+SystemError Win32FileSystem::rename(std::string_view from, std::string_view to) {
   const std::optional<std::wstring> source = systemPath(from);
   const std::optional<std::wstring> target = systemPath(to);
   if (!source || !target) return {kErrorInvalidArgument};

@@ -8,7 +8,7 @@ namespace tovra::win32 {
 /// Every operation of FileSystem on the wide-character file API: paths in the
 /// extended-length form when long, a zero character or text that is not UTF-8 refused with
 /// kErrorInvalidArgument before the system is asked, and each failure the system's code.
-class Win32FileSystem : public FileSystem {
+class Win32FileSystem final : public FileSystem {
  public:
   StatusQuery status(std::string_view path) override;
   Listing list(std::string_view path) override;
@@ -24,12 +24,6 @@ class Win32FileSystem : public FileSystem {
   std::optional<FileIdentity> identityOf(std::string_view path) override;
   std::optional<std::vector<EntryIdentity>> identitiesIn(std::string_view dir) override;
   std::optional<std::string> location(std::string_view path) override;
-};
-
-/// Win32FileSystem that renames too, for the staging tool. The launcher never renames, and
-/// its executable, held to a size bound, carries no code for it.
-class Win32RenamingFileSystem final : public Win32FileSystem {
- public:
   SystemError rename(std::string_view from, std::string_view to) override;
 };
 

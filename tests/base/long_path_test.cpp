@@ -28,6 +28,19 @@ TEST(SystemPathForm, LongAbsolutePathsTakeTheExtendedLengthForm) {
   }
 }
 
+// A base directory given in the extended-length form gets "/update" added like any other;
+// the system would take that slash as part of a name and refuse it.
+TEST(SystemPathForm, AnExtendedLengthPathHasItsForwardSlashesTurned) {
+  EXPECT_EQ(systemPathForm("\\\\?\\C:\\app/update"), "\\\\?\\C:\\app\\update");
+  EXPECT_EQ(systemPathForm("\\\\?\\C:\\app/update.tovra-stage-ready"),
+            "\\\\?\\C:\\app\\update.tovra-stage-ready");
+  const std::string long1(260, 'a');
+  EXPECT_EQ(systemPathForm("\\\\?\\C:\\" + long1 + "/x"), "\\\\?\\C:\\" + long1 + "\\x");
+  // Only that exact prefix: other forms are the system's to clean.
+  EXPECT_EQ(systemPathForm("//?/C:/app/update"), "//?/C:/app/update");
+  EXPECT_EQ(systemPathForm("\\\\.\\C:\\app/update"), "\\\\.\\C:\\app/update");
+}
+
 TEST(SystemPathForm, ThresholdIsCountedInUtf8Bytes) {
   const std::string at = "C:\\" + std::string(kLongPathThreshold - 3, 'x');
   const std::string below = at.substr(0, at.size() - 1);

@@ -6,6 +6,7 @@
 
 #include "tests/launcher/launch_fakes.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/memory_locks.h"
 
 namespace tovra {
 namespace {
@@ -104,13 +105,17 @@ TEST(FailureDialog, ShowsTheLinesOfTheLaunchersOwnFailuresOnly) {
     FakeSystem plainSystem = system;
     MemoryFileSystem plainFiles;
     arrange(plainFiles, c);
-    const uint32_t plainStatus = runLauncher({plainOut, plainSystem, plainFiles});
+    testing::MemoryLocks plainTable;
+    testing::MemoryLockFiles plainLocks(plainTable, 1);
+    const uint32_t plainStatus = runLauncher({plainOut, plainSystem, plainFiles, plainLocks});
 
     RecordingOutput out;
     MemoryFileSystem files;
     arrange(files, c);
+    testing::MemoryLocks table;
+    testing::MemoryLockFiles locks(table, 1);
     FakeDesktop desktop;
-    EXPECT_EQ(runWindowedLauncher({out, system, files}, desktop), plainStatus);
+    EXPECT_EQ(runWindowedLauncher({out, system, files, locks}, desktop), plainStatus);
     EXPECT_EQ(out.events, plainOut.events);
     EXPECT_EQ(system.started.size(), plainSystem.started.size());
     EXPECT_EQ(files.bytesOf("C:\\App\\app.jar"), plainFiles.bytesOf("C:\\App\\app.jar"));
@@ -138,10 +143,12 @@ TEST(FailureDialog, ShowsNothingWhenTheLinesReachedAnOutputOrNoOneCanSeeIt) {
     FakeSystem system;
     system.line = u"tovra-launcher";
     MemoryFileSystem files;
+    testing::MemoryLocks table;
+    testing::MemoryLockFiles locks(table, 1);
     FakeDesktop desktop;
     desktop.lost = c.lost;
     desktop.seen = c.seen;
-    EXPECT_EQ(runWindowedLauncher({out, system, files}, desktop), 0xFFFFFFFFu);
+    EXPECT_EQ(runWindowedLauncher({out, system, files, locks}, desktop), 0xFFFFFFFFu);
     EXPECT_EQ(desktop.asked, c.asked);
     EXPECT_EQ(desktop.shown.size(), c.shown ? 1u : 0u);
     EXPECT_EQ(out.written(), "usage: tovra-launcher CONFIG\n");

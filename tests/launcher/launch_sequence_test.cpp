@@ -6,6 +6,7 @@
 
 #include "tests/launcher/launch_fakes.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/memory_locks.h"
 
 namespace tovra {
 namespace {
@@ -36,11 +37,13 @@ class LaunchSequenceTest : public ::testing::Test {
     system.line = u"tovra-launcher C:\\App\\app.yaml";
   }
 
-  uint32_t run() { return runLauncher({out, system, files}); }
+  uint32_t run() { return runLauncher({out, system, files, lockFiles}); }
 
   RecordingOutput out;
   FakeSystem system;
   MemoryFileSystem files;
+  testing::MemoryLocks locks;
+  testing::MemoryLockFiles lockFiles{locks, 1};
 };
 
 TEST_F(LaunchSequenceTest, WithoutAConfigurationPathPrintsTheUsageLineOnly) {
@@ -97,7 +100,9 @@ TEST_F(LaunchSequenceTest, RollsTheUpdateOnlyWhenAskedAndStopsBeforeJavaWhenItFa
     if (c.staged) disk.addFile("C:\\App\\update\\app.jar", "new");
     if (c.refused) disk.fail("C:\\App\\app.jar", Step::kCreateForWriting, WindowsCode(5));
     java.outcome = 7u;
-    const uint32_t status = runLauncher({output, java, disk});
+    testing::MemoryLocks table;
+    testing::MemoryLockFiles process(table, 1);
+    const uint32_t status = runLauncher({output, java, disk, process});
     const bool launched = !c.refused;
     EXPECT_EQ(java.started.size(), launched ? 1u : 0u);
     EXPECT_EQ(status, launched ? 7u : 0xFFFFFFFFu);

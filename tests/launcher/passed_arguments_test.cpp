@@ -9,6 +9,7 @@
 #include "launcher/launch_sequence.h"
 #include "tests/launcher/launch_fakes.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/memory_locks.h"
 
 namespace tovra {
 namespace {
@@ -46,7 +47,7 @@ class PassedArgumentsRun : public ::testing::Test {
                   "baseDir: C:\\App\ntovraApplication:\n  javaExecutable: " + std::string(java) +
                       "\n  applicationArguments: [--open]\n" + std::string(extra));
     system.line = std::move(commandLine);
-    return runLauncher({out, system, files});
+    return runLauncher({out, system, files, locks});
   }
 
   /// The Java command line the configuration gives, with `passed` after it.
@@ -59,6 +60,8 @@ class PassedArgumentsRun : public ::testing::Test {
   RecordingOutput out;
   FakeSystem system;
   MemoryFileSystem files;
+  testing::MemoryLocks table;
+  testing::MemoryLockFiles locks{table, 1};
 };
 
 TEST_F(PassedArgumentsRun, GoToJavaWhole) {

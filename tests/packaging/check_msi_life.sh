@@ -142,7 +142,9 @@ start() {
   [ "$(cat "$install/update/version.txt" 2>/dev/null)" = "$3" ] ||
     fail "version $3 is not in $install/update"
   local left
-  left=$(cd "$install" && find . -maxdepth 1 \( -name 'tovra-staging-*' -o -name 'update.*' \))
+  # The lock's file (update.tovra-lock) stays, empty, as every start and staging leaves it.
+  left=$(cd "$install" && find . -maxdepth 1 \( -name 'tovra-staging-*' -o -name 'update.*' \) \
+    ! -name update.tovra-lock)
   [ -z "$left" ] || fail "the staging left in the installation folder: $left"
 }
 

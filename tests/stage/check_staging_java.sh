@@ -56,7 +56,8 @@ start 1 "update directory app/update doesn't exist. skip update" "installed vers
   "staged version 1.1 for the next start"
 start 2 "update dir at path app/update" "update directory deleted app/update" \
   "installed version: 1.1" "staged version 1.2 for the next start"
-[ -z "$(ls "$demo/app" | grep -v -e '^version.txt$' -e '^update$')" ] ||
+# The lock's file stays beside update/, empty.
+[ -z "$(ls "$demo/app" | grep -v -e '^version.txt$' -e '^update$' -e '^update.tovra-lock$')" ] ||
   fail "left in the base directory: $(ls "$demo/app")"
 
 rm -rf "$work"

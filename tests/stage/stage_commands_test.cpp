@@ -12,6 +12,7 @@
 #include "stage/file_system_stage.h"
 #include "stage/stage_tool.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/memory_locks.h"
 #include "tests/support/recording_output.h"
 
 namespace tovra::stage {
@@ -34,7 +35,9 @@ Outcome runOn(FileSystem& fs, const std::vector<std::string>& args) {
   const Writer out = [&](std::string_view text) { outcome.out += text; };
   const Writer err = [&](std::string_view text) { outcome.err += text; };
   FileSystemStage system(fs);
-  SystemCommands commands(system, out, err);
+  testing::MemoryLocks locks;
+  testing::MemoryLockFiles lockFiles(locks, 1);
+  SystemCommands commands(system, lockFiles, out, err);
   outcome.status = runStageTool(args, "1.0", commands, out, err);
   return outcome;
 }

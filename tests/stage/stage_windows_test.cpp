@@ -404,5 +404,103 @@ TEST_F(StageKilled, AtEachStepOfTheSwitchTheNextCommandFinishesIt) {
   }
 }
 
+// Leftovers under the tool's names that it did not make, planted as a user's mistake or an
+// attack would plant them: nothing is renamed or removed, nothing outside BASEDIR changes,
+// and the line says what to remove.
+TEST_F(Stage, LeftoversItDidNotMakeAreRefusedAndNothingOutsideChanges) {
+  const std::string outside = temp / "outside";
+  makeTree(outside, {{"keep.txt", "keep"}});
+  makeTree(base, {{"app.jar", "v1"}});
+  makeTree(source, {{"app.jar", "v2"}});
+  const std::string byHand = "; remove it by hand, then run the command again\n";
+  struct Case {
+    const char* what;
+    std::string entry;
+    bool asLink;  // else a file
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const std::string readyName = printed() + ".tovra-stage-ready";
+  const std::string buildingName = printed() + ".tovra-stage-building";
+  const Case cases[] = {
+      {"ready as a link to outside, check",
+       update + ".tovra-stage-ready",
+       true,
+       {"check", base},
+       readyName + " is a link, not a directory"},
+      {"ready as a link to outside, discard",
+       update + ".tovra-stage-ready",
+       true,
+       {"discard", base},
+       readyName + " is a link, not a directory"},
+      {"building as a link to outside, stage",
+       update + ".tovra-stage-building",
+       true,
+       {"stage", base, source},
+       buildingName + " is a link, not a directory"},
+      {"ready as a file, check",
+       update + ".tovra-stage-ready",
+       false,
+       {"check", base},
+       readyName + " is not a directory"},
+      {"update as a link, discard",
+       update,
+       true,
+       {"discard", base},
+       printed() + " is a link, not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UnixLinks links;
+    if (c.asLink) {
+      if (!UnixLinks::available()) GTEST_SKIP() << "Unix links exist only under Wine";
+      ASSERT_TRUE(links.make(c.entry, "../outside"));
+    } else {
+      ASSERT_TRUE(writeFile(c.entry, "stray"));
+    }
+    const std::string before = describeTree(base);
+    const ToolRun refused = runTool(c.args);
+    EXPECT_EQ(refused.status, 1u);
+    EXPECT_EQ(refused.err, "tovra-stage: " + c.line + byHand);
+    EXPECT_EQ(describeTree(outside), "keep.txt = keep\n");
+    EXPECT_EQ(describeTree(base), before);
+    if (!c.asLink) DeleteFileW(wide(c.entry).c_str());
+  }
+}
+
+// A read-only directory of the tool's own is no refusal: the removal clears the attribute.
+TEST_F(Stage, AReadOnlyTreeOfItsOwnIsRemovedAsTheRollsRemovalWould) {
+  makeTree(base, {{"app.jar", "v1"}});
+  const std::string retiredTree = update + ".tovra-stage-retired";
+  makeTree(retiredTree, {{"old.jar", "old"}});
+  ASSERT_TRUE(setReadOnly(retiredTree + "\\old.jar", true));
+  ASSERT_TRUE(setReadOnly(retiredTree, true));
+  const ToolRun settled = check();
+  EXPECT_EQ(settled.status, 0u) << settled.err;
+  EXPECT_FALSE(exists(retiredTree));
+}
+
+// The extended-length form of BASEDIR is a base directory like any other, as for the launcher.
+TEST_F(Stage, AnExtendedLengthBaseDirectoryIsStagedCheckedAndRolled) {
+  makeTree(base, {{"app.jar", "v1"}});
+  makeTree(source, {{"app.jar", "v2"}});
+  const std::string extended = "\\\\?\\" + base;
+  const ToolRun staged = runTool({"stage", extended, source});
+  EXPECT_EQ(staged.status, 0u) << staged.err;
+  EXPECT_EQ(staged.err, "update staged at path " + extended + "/update\n");
+  const ToolRun checked = runTool({"check", extended});
+  EXPECT_EQ(checked.out, "update dir at path " + extended + "/update\n");
+  EXPECT_EQ(checked.status, 0u);
+  const LauncherRun rolled = run(true, true, extended);
+  EXPECT_EQ(rolled.out, readConfLine() + "update dir at path " + extended +
+                            "/update\nupdate directory deleted " + extended + "/update\n" +
+                            launched(extended));
+  EXPECT_EQ(readFile(base + "\\app.jar"), "v2");
+  // Nothing staged: the launcher skips, as for any other base directory.
+  const LauncherRun skipped = run(true, true, extended);
+  EXPECT_EQ(skipped.out, readConfLine() + "update directory " + extended +
+                             "/update doesn't exist. skip update\n" + launched(extended));
+}
+
 }  // namespace
 }  // namespace tovra::testing

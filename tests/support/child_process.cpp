@@ -173,6 +173,20 @@ ChildResult RunningChild::finish() {
   return result;
 }
 
+std::string RunningChild::outSoFar() const { return outPath_.empty() ? "" : readAll(outPath_); }
+
+std::string RunningChild::errSoFar() const { return errPath_.empty() ? "" : readAll(errPath_); }
+
+// A premise of a test, not a measured time: the minute only bounds a child that is broken.
+bool RunningChild::awaitOutput(std::string_view text, bool onStderr) const {
+  const ULONGLONG deadline = GetTickCount64() + 60000;
+  for (;;) {
+    if ((onStderr ? errSoFar() : outSoFar()).find(text) != std::string::npos) return true;
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(10);
+  }
+}
+
 ChildResult runChild(const ChildSpec& spec) { return RunningChild(spec).finish(); }
 
 }  // namespace tovra::testing

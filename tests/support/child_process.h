@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,12 @@ class RunningChild {
   bool terminate();
   /// Waits for the end and gives what the child did.
   ChildResult finish();
+  /// What the child has written so far to stdout, or to stderr (kFiles only).
+  std::string outSoFar() const;
+  std::string errSoFar() const;
+  /// Waits until what the child wrote to stdout (or stderr) holds `text`, for at most a
+  /// minute, which only a broken child needs; true when it came.
+  bool awaitOutput(std::string_view text, bool onStderr = false) const;
 
  private:
   void removeOutput();

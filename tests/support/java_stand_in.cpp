@@ -1,6 +1,7 @@
 // A stand-in for java.exe: records what it was started with, prints what it is told to, and
 // exits with the status it is told to, all 32 bits of it.
 #include <string>
+#include <vector>
 
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
@@ -69,7 +70,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int argc = 0;
   wchar_t** wargv = CommandLineToArgvW(raw, &argc);
   std::string report = "cmdline\t" + escapeField(fromWide(raw)) + "\n";
-  std::string reportPath, out, err;
+  std::string reportPath, out, err, ready, until;
+  std::vector<std::string> holds;
   unsigned long status = 0;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = fromWide(wargv[i]);
@@ -79,8 +81,26 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (startsWith(arg, kStdoutOption)) out = unescapeText(arg.substr(sizeof kStdoutOption - 1));
     if (startsWith(arg, kStderrOption)) err = unescapeText(arg.substr(sizeof kStderrOption - 1));
     if (startsWith(arg, kExitOption)) status = std::stoul(arg.substr(sizeof kExitOption - 1));
+    if (startsWith(arg, kHoldOption)) holds.push_back(arg.substr(sizeof kHoldOption - 1));
+    if (startsWith(arg, kReadyOption)) ready = arg.substr(sizeof kReadyOption - 1);
+    if (startsWith(arg, kUntilOption)) until = arg.substr(sizeof kUntilOption - 1);
   }
   LocalFree(wargv);
+
+  // Held as a JVM holds its class path: others may read and write, not delete or rename.
+  std::vector<tovra::win32::KernelHandle> held;
+  for (const std::string& path : holds) {
+    held.emplace_back(CreateFileW(tovra::win32::toWide(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    report +=
+        std::string("hold\t") + (held.back() ? "open " : "failed ") + escapeField(path) + "\n";
+  }
+  if (!ready.empty()) {
+    const tovra::win32::KernelHandle file(CreateFileW(tovra::win32::toWide(ready).c_str(),
+                                                      GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  }
 
   std::wstring cwd(32768, L'\0');
   cwd.resize(GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), cwd.data()));
@@ -106,5 +126,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   writeTo(STD_OUTPUT_HANDLE, out);
   writeTo(STD_ERROR_HANDLE, err);
+  if (!until.empty()) {
+    const std::wstring path = tovra::win32::toWide(until);
+    while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(10);
+  }
   ExitProcess(static_cast<UINT>(status));
 }

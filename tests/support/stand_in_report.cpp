@@ -97,6 +97,8 @@ StandInReport readStandInReport(const std::wstring& path) {
       report.stdinRead = value;
     else if (key == "env")
       report.environment.push_back(value);
+    else if (key == "hold")
+      report.holds.push_back(value);
   }
   return report;
 }

@@ -33,6 +33,7 @@ ChildSpec Application::launcherFor(bool rollUpdate, bool cleanAfterUpdate,
   yaml += "tovraApplication:\n";
   yaml += "  javaExecutable: " + yamlQuoted(java) + "\n";
   yaml += "  jvmOpts:\n";
+  for (const std::string& opt : extraJvmOpts) yaml += "    - " + yamlQuoted(opt) + "\n";
   yaml += "    - " + yamlQuoted("-Dstandin.report=" + report) + "\n";
   yaml += "    - -Dstandin.stdout=java ran\n";
   yaml += "    - -Dstandin.exit=" + std::to_string(kJavaStatus) + "\n";

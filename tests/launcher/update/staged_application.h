@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_tree.h"
@@ -29,6 +30,8 @@ struct Application {
   std::string conf = temp / "app.yaml";
   std::string report = temp / "java-report.txt";
   std::string java;
+  /// JVM options put before the stand-in's own: -Dstandin.hold and the like.
+  std::vector<std::string> extraJvmOpts;
 
   Application();
 
@@ -48,7 +51,7 @@ struct Application {
   /// The update directory's path as the update lines print it.
   std::string printed() const { return base + "/update"; }
 
- private:
+  /// Writes the configuration and gives the launcher's start for it.
   ChildSpec launcherFor(bool rollUpdate, bool cleanAfterUpdate, const std::string& baseDir) const;
 };
 

@@ -21,6 +21,7 @@ void describeInto(const std::string& root, const std::string& prefix, std::strin
   }
   for (const DirectoryEntry& entry : listing.value()) {
     const std::string path = root + "\\" + entry.name;
+    if (prefix.empty() && entry.name == kLockFileName && readFile(path) == "") continue;
     if (entry.isDirectory) {
       out += prefix + entry.name + "\\\n";
       describeInto(path, prefix + entry.name + "\\", out);

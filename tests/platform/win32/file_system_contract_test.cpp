@@ -17,7 +17,7 @@ namespace {
 // A fresh tree on the system, built and read with calls of its own.
 struct SystemSide {
   testing::TempDir dir;
-  win32::Win32RenamingFileSystem fs;
+  win32::Win32FileSystem fs;
   std::string root() const { return dir.path(); }
   void file(const std::string& path, std::string_view bytes, bool readOnly = false) {
     ASSERT_TRUE(testing::writeFile(path, bytes));
